@@ -1,0 +1,43 @@
+// The paragraph and line filter: turns the stream of input bytes into the body of the
+// document. Blank lines separate paragraphs, other white space becomes single spaces, and a
+// line break is inserted after a space once a line has grown past 40 counted columns.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "cli/settings.h"
+#include "cli/text_output.h"
+
+namespace quilix {
+
+class BodyFilter {
+ public:
+  BodyFilter(const Settings& settings, TextOutput& out) : settings_(settings), out_(out) {}
+
+  // Takes one input byte and writes what it produces.
+  void filterByte(unsigned char c);
+
+  // The same as filterByte for each byte in turn, but copies runs of bytes that need no
+  // work in one step.
+  void filterSpan(const unsigned char* data, std::size_t size);
+
+ private:
+  bool afterBlankLine() const { return prevChar_ == '\n' && lastChar_ == '\n'; }
+  void shiftHistory(unsigned char c) {
+    prevChar_ = lastChar_;
+    lastChar_ = c;
+  }
+  std::size_t copyCleanRun(const unsigned char* data, std::size_t size);
+
+  const Settings& settings_;
+  TextOutput& out_;
+  // Two bytes of history: the filter starts as if it had just read a blank line.
+  unsigned char prevChar_ = '\n';
+  unsigned char lastChar_ = '\n';
+  // Counted columns since the last inserted line break (or paragraph start). Wide enough
+  // never to wrap, so that re-wrapping goes on working after an immense word.
+  std::int64_t column_ = 0;
+};
+
+}  // namespace quilix

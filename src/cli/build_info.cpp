@@ -1,0 +1,21 @@
+#include "cli/build_info.h"
+
+// The build may pin the date and time (reproducible builds); otherwise the compiler's own
+// __DATE__ and __TIME__ give the moment of compilation.
+#ifndef QUILIX_BUILD_DATE
+#define QUILIX_BUILD_DATE __DATE__
+#endif
+#ifndef QUILIX_BUILD_TIME
+#define QUILIX_BUILD_TIME __TIME__
+#endif
+#ifndef QUILIX_CONTACT
+#define QUILIX_CONTACT "quilix@example.org"
+#endif
+
+namespace quilix {
+
+const char kBuildDate[] = QUILIX_BUILD_DATE;
+const char kBuildTime[] = QUILIX_BUILD_TIME;
+const char kContact[] = QUILIX_CONTACT;
+
+}  // namespace quilix

@@ -1,0 +1,26 @@
+#include "cli/run.h"
+
+#include "body/body_filter.h"
+#include "frame/frame.h"
+
+namespace quilix {
+
+void runConversion(const Settings& settings, TextInput& in, TextOutput& out, LocalClock clock) {
+  const bool tags = !settings.noTags;
+  const bool sections = tags && !settings.noSections;
+  if (sections) writeOpening(out, !settings.noHead, settings.title, clock);
+  if (tags && settings.titleHeading) writeHeading(out, settings.title);
+
+  BodyFilter filter(settings, out);
+  TextSpan span{};
+  while (in.next(span)) {
+    filter.filterSpan(span.data, span.size);
+    if (out.failed()) return;
+  }
+  if (in.failed()) return;
+
+  if (tags && !settings.noStamp) writeTrailer(out, clock);
+  if (sections) writeClosing(out);
+}
+
+}  // namespace quilix

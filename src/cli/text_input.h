@@ -1,0 +1,49 @@
+// The reader of standard input, with the DOS text conventions: every CR byte is dropped
+// wherever it stands, and the first 0x1A byte ends the text. A read error ends the input
+// like end of file, and is kept for the caller to report.
+#pragma once
+
+#include <cstddef>
+
+namespace quilix {
+
+// Where the raw bytes come from. `read` fills up to `capacity` bytes and returns their
+// count, 0 at end of file, or the negated error number of a failure.
+struct ByteSource {
+  long (*read)(void* context, char* buffer, std::size_t capacity);
+  void* context;
+};
+
+// A run of delivered bytes: no CR and no 0x1A inside.
+struct TextSpan {
+  const unsigned char* data;
+  std::size_t size;
+};
+
+class TextInput {
+ public:
+  static constexpr std::size_t kCapacity = 64 * 1024;
+
+  explicit TextInput(ByteSource source) : source_(source) {}
+  TextInput(const TextInput&) = delete;
+  TextInput& operator=(const TextInput&) = delete;
+
+  // The next run of text, valid until the next call; false at end of input, and at every
+  // call after that.
+  bool next(TextSpan& span);
+
+  bool failed() const { return error_ != 0; }
+  int error() const { return error_; }
+
+ private:
+  bool refill();
+
+  ByteSource source_;
+  std::size_t position_ = 0;
+  std::size_t end_ = 0;
+  bool sourceEnded_ = false;  // end of file, a read error or the 0x1A byte was met
+  int error_ = 0;
+  unsigned char buffer_[kCapacity];
+};
+
+}  // namespace quilix
