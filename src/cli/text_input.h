@@ -14,7 +14,7 @@ struct ByteSource {
   void* context;
 };
 
-// A run of delivered bytes: no CR and no 0x1A inside.
+// A block of delivered bytes: no CR and no 0x1A inside.
 struct TextSpan {
   const unsigned char* data;
   std::size_t size;
@@ -28,19 +28,15 @@ class TextInput {
   TextInput(const TextInput&) = delete;
   TextInput& operator=(const TextInput&) = delete;
 
-  // The next run of text, valid until the next call; false at end of input, and at every
-  // call after that.
+  // The next block of text, valid until the next call; false at end of input, and at
+  // every call after that.
   bool next(TextSpan& span);
 
   bool failed() const { return error_ != 0; }
   int error() const { return error_; }
 
  private:
-  bool refill();
-
   ByteSource source_;
-  std::size_t position_ = 0;
-  std::size_t end_ = 0;
   bool sourceEnded_ = false;  // end of file, a read error or the 0x1A byte was met
   int error_ = 0;
   unsigned char buffer_[kCapacity];
