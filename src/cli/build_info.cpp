@@ -1,7 +1,13 @@
 #include "cli/build_info.h"
 
-// The build may pin the date and time (reproducible builds); otherwise the compiler's own
-// __DATE__ and __TIME__ give the moment of compilation.
+// The build may pin the date and time (reproducible builds), in a header it writes at every
+// build or as macros of its own; otherwise the compiler's __DATE__ and __TIME__ give the
+// moment of compilation.
+#if defined(__has_include)
+#if __has_include("quilix_build_stamp.h")
+#include "quilix_build_stamp.h"
+#endif
+#endif
 #ifndef QUILIX_BUILD_DATE
 #define QUILIX_BUILD_DATE __DATE__
 #endif
