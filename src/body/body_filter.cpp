@@ -14,85 +14,107 @@ constexpr std::int64_t kWrapColumn = 40;
 constexpr std::int64_t kEntityColumns = 7;
 constexpr std::int64_t kIndentColumns = 35;
 
-constexpr std::string_view kParagraphOpen = "\n<P>\n";
-constexpr std::string_view kParagraphClose = "\n</P>\n";
-constexpr std::string_view kIndentOpen = "\n<BR>&#160;&#160;&#160;&#160;&#160;";
-constexpr std::string_view kIndentClose = "\n";
+constexpr LineEndedText kParagraphOpen = withLineEnds("\n<P>\n");
+constexpr LineEndedText kParagraphClose = withLineEnds("\n</P>\n");
+constexpr LineEndedText kIndentOpen = withLineEnds("\n<BR>&#160;&#160;&#160;&#160;&#160;");
+constexpr LineEndedText kIndentClose = withLineEnds("\n");
 
 // "[!CONTROL: %x]" for the control bytes 0x00 to 0x08.
-constexpr std::string_view controlMarker(unsigned char c) {
-  constexpr std::string_view kMarkers[] = {
-      "[!CONTROL: 0]", "[!CONTROL: 1]", "[!CONTROL: 2]", "[!CONTROL: 3]", "[!CONTROL: 4]",
-      "[!CONTROL: 5]", "[!CONTROL: 6]", "[!CONTROL: 7]", "[!CONTROL: 8]"};
-  return kMarkers[c];
-}
+constexpr char kControlMarkers[9][16] = {
+    "[!CONTROL: 0]", "[!CONTROL: 1]", "[!CONTROL: 2]", "[!CONTROL: 3]", "[!CONTROL: 4]",
+    "[!CONTROL: 5]", "[!CONTROL: 6]", "[!CONTROL: 7]", "[!CONTROL: 8]"};
+constexpr std::size_t kControlMarkerSize = 13;
+
+// The most that one input byte can produce: a paragraph start, the widest encoded form
+// copied whole, and a line break.
+constexpr std::size_t kMostOutputPerByte =
+    sizeof kIndentOpen.bytes + sizeof EncodedForm::text + sizeof kLineEnd;
+// Input bytes taken per claim on the output buffer.
+constexpr std::size_t kPieceSize = 256;
 
 constexpr bool isWhiteSpace(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
-// Longest clean run handed over at once; keeps the claim on the output buffer small.
-constexpr std::size_t kMaxRun = 4096;
+void shiftHistory(FilterState& state, unsigned char c) {
+  state.prevChar = state.lastChar;
+  state.lastChar = c;
+}
 
-}  // namespace
-
-void BodyFilter::filterByte(unsigned char c) {
+// The filter's rules for one byte.
+template <bool kRaw>
+void applyRules(FilterState& state, unsigned char c, const Settings& settings,
+                OutputCursor& cursor) {
   // A control byte is flagged and otherwise invisible to the paragraph rules.
   if (c <= 0x08) {
-    out_.writeVerbatim(controlMarker(c));
+    cursor.putPadded(kControlMarkers[c], kControlMarkerSize);
     return;
   }
-  const bool indent = settings_.indentParagraphs;
-  if (afterBlankLine() && c != '\n') {
-    if (!settings_.noTags) out_.write(indent ? kIndentOpen : kParagraphOpen);
-    column_ = indent ? column_ + kIndentColumns : 0;
-  } else if (prevChar_ != '\n' && lastChar_ == '\n' && c == '\n') {
+  const bool indent = settings.indentParagraphs;
+  if (state.prevChar == '\n' && state.lastChar == '\n' && c != '\n') {
+    if (!settings.noTags) cursor.put(indent ? kIndentOpen : kParagraphOpen);
+    state.column = indent ? state.column + kIndentColumns : 0;
+  } else if (state.prevChar != '\n' && state.lastChar == '\n' && c == '\n') {
     // The second LF of a blank line ends the paragraph.
-    if (!settings_.noTags) out_.write(indent ? kIndentClose : kParagraphClose);
-    shiftHistory(c);
+    if (!settings.noTags) cursor.put(indent ? kIndentClose : kParagraphClose);
+    shiftHistory(state, c);
     return;
   }
 
   if (isWhiteSpace(c)) {
-    out_.put(' ');
-  } else if (settings_.noEntities) {
-    out_.put(static_cast<char>(c));
+    cursor.put(' ');
+  } else if (kRaw) {
+    cursor.put(static_cast<char>(c));
   } else {
-    encodeChar(c, out_);
+    encodeChar(c, cursor);
   }
-  column_ += (c >= 0x80 && !settings_.noEntities) ? kEntityColumns : 1;
+  state.column += (c >= 0x80 && !kRaw) ? kEntityColumns : 1;
   // Only a real space breaks the line; the break follows it.
-  if (c == ' ' && column_ > kWrapColumn) {
-    out_.put('\n');
-    column_ = 0;
+  if (c == ' ' && state.column > kWrapColumn) {
+    cursor.putLineEnd();
+    state.column = 0;
   }
-  shiftHistory(c);
+  shiftHistory(state, c);
 }
 
+}  // namespace
+
 void BodyFilter::filterSpan(const unsigned char* data, std::size_t size) {
+  while (size > 0) {
+    const std::size_t piece = std::min(size, kPieceSize);
+    if (settings_.noEntities) {
+      filterPiece<true>(data, piece);
+    } else {
+      filterPiece<false>(data, piece);
+    }
+    data += piece;
+    size -= piece;
+  }
+}
+
+template <bool kRaw>
+void BodyFilter::filterPiece(const unsigned char* data, std::size_t size) {
+  // The state lives in locals meanwhile: stores through the cursor could otherwise alias it.
+  FilterState state = state_;
+  OutputCursor cursor = out_.claim(size * kMostOutputPerByte);
   const unsigned char* const end = data + size;
   while (data < end) {
     // After a blank line the next byte may open a paragraph, so it takes the full rules.
-    if (!afterBlankLine()) {
-      const std::size_t limit = std::min<std::size_t>(end - data, kMaxRun);
-      const std::size_t run = copyCleanRun(data, limit);
-      data += run;
-      if (run == limit) continue;
+    if (state.prevChar != '\n' || state.lastChar != '\n') {
+      const std::size_t spaceFree =
+          state.column < kWrapColumn ? static_cast<std::size_t>(kWrapColumn - state.column) : 0;
+      const std::size_t run = copyCleanRun<kRaw>(data, end - data, spaceFree, cursor.at());
+      if (run > 0) {
+        cursor.advance(run);
+        state.column += static_cast<std::int64_t>(run);
+        state.prevChar = run >= 2 ? data[run - 2] : state.lastChar;
+        state.lastChar = data[run - 1];
+        data += run;
+        if (data == end) break;
+      }
     }
-    filterByte(*data++);
+    applyRules<kRaw>(state, *data++, settings_, cursor);
   }
-}
-
-std::size_t BodyFilter::copyCleanRun(const unsigned char* data, std::size_t size) {
-  const std::size_t spaceFree = column_ < kWrapColumn ? kWrapColumn - column_ : 0;
-  char* dst = out_.reserve(size + 16);
-  const std::size_t run = settings_.noEntities
-                              ? quilix::copyCleanRun<true>(data, size, spaceFree, dst)
-                              : quilix::copyCleanRun<false>(data, size, spaceFree, dst);
-  if (run == 0) return 0;
-  out_.commit(run);
-  column_ += static_cast<std::int64_t>(run);
-  prevChar_ = run >= 2 ? data[run - 2] : lastChar_;
-  lastChar_ = data[run - 1];
-  return run;
+  out_.release(cursor);
+  state_ = state;
 }
 
 }  // namespace quilix

@@ -11,33 +11,34 @@
 
 namespace quilix {
 
+// What the filter remembers between bytes.
+struct FilterState {
+  // Two bytes of history: the filter starts as if it had just read a blank line.
+  unsigned char prevChar = '\n';
+  unsigned char lastChar = '\n';
+  // Counted columns since the last inserted line break (or paragraph start). Wide enough
+  // never to wrap, so that re-wrapping goes on working after an immense word.
+  std::int64_t column = 0;
+};
+
 class BodyFilter {
  public:
   BodyFilter(const Settings& settings, TextOutput& out) : settings_(settings), out_(out) {}
 
   // Takes one input byte and writes what it produces.
-  void filterByte(unsigned char c);
+  void filterByte(unsigned char c) { filterSpan(&c, 1); }
 
-  // The same as filterByte for each byte in turn, but copies runs of bytes that need no
-  // work in one step.
+  // The same as filterByte for each byte in turn; runs of bytes that need no work are
+  // copied in one step.
   void filterSpan(const unsigned char* data, std::size_t size);
 
  private:
-  bool afterBlankLine() const { return prevChar_ == '\n' && lastChar_ == '\n'; }
-  void shiftHistory(unsigned char c) {
-    prevChar_ = lastChar_;
-    lastChar_ = c;
-  }
-  std::size_t copyCleanRun(const unsigned char* data, std::size_t size);
+  template <bool kRaw>
+  void filterPiece(const unsigned char* data, std::size_t size);
 
   const Settings& settings_;
   TextOutput& out_;
-  // Two bytes of history: the filter starts as if it had just read a blank line.
-  unsigned char prevChar_ = '\n';
-  unsigned char lastChar_ = '\n';
-  // Counted columns since the last inserted line break (or paragraph start). Wide enough
-  // never to wrap, so that re-wrapping goes on working after an immense word.
-  std::int64_t column_ = 0;
+  FilterState state_;
 };
 
 }  // namespace quilix

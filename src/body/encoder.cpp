@@ -8,13 +8,6 @@ namespace quilix {
 
 namespace {
 
-// Every byte's text, worked out at compile time, so that encoding is one look-up and one
-// copy.
-struct EncodedForm {
-  char text[24];
-  unsigned char size;
-};
-
 constexpr EncodedForm form(const char* text) {
   EncodedForm result{};
   while (text[result.size] != '\0') {
@@ -49,13 +42,8 @@ constexpr std::array<EncodedForm, 256> buildEncodedForms() {
   return forms;
 }
 
-constexpr std::array<EncodedForm, 256> encodedForms = buildEncodedForms();
-
 }  // namespace
 
-std::string_view encodedForm(unsigned char c) {
-  const EncodedForm& entry = encodedForms[c];
-  return std::string_view(entry.text, entry.size);
-}
+constexpr std::array<EncodedForm, 256> encodedForms = buildEncodedForms();
 
 }  // namespace quilix

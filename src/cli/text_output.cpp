@@ -1,17 +1,18 @@
 #include "cli/text_output.h"
 
+#include <algorithm>
+
 namespace quilix {
 
 void TextOutput::write(std::string_view text) {
+  // Each byte takes at most two in the buffer.
+  constexpr std::size_t kPiece = kCapacity / sizeof kLineEnd;
   while (!text.empty()) {
-    const std::size_t lineEnd = text.find('\n');
-    if (lineEnd == std::string_view::npos) {
-      writeVerbatim(text);
-      return;
-    }
-    writeVerbatim(text.substr(0, lineEnd));
-    putLineEnd();
-    text.remove_prefix(lineEnd + 1);
+    const std::size_t size = std::min(text.size(), kPiece);
+    OutputCursor cursor = claim(size * sizeof kLineEnd);
+    for (char c : text.substr(0, size)) cursor.put(c);
+    release(cursor);
+    text.remove_prefix(size);
   }
 }
 

@@ -16,6 +16,66 @@ struct ByteSink {
   void* context;
 };
 
+// The line end that every LF becomes.
+inline constexpr char kLineEnd[] = {'\r', '\n'};
+
+// A fixed text with its LF bytes already turned into line ends, worked out at compile
+// time, so that hot paths can copy it in one step.
+struct LineEndedText {
+  char bytes[48];
+  std::size_t size;
+};
+
+constexpr LineEndedText withLineEnds(std::string_view text) {
+  LineEndedText result{};
+  for (char c : text) {
+    if (c == '\n') {
+      result.bytes[result.size++] = kLineEnd[0];
+      result.bytes[result.size++] = kLineEnd[1];
+    } else {
+      result.bytes[result.size++] = c;
+    }
+  }
+  return result;
+}
+
+// Writes into room claimed in the output buffer, without checks per write.
+class OutputCursor {
+ public:
+  explicit OutputCursor(char* at) : at_(at) {}
+
+  void put(char c) {
+    if (c == '\n') {
+      putLineEnd();
+    } else {
+      *at_++ = c;
+    }
+  }
+  void putLineEnd() {
+    std::memcpy(at_, kLineEnd, sizeof kLineEnd);
+    at_ += sizeof kLineEnd;
+  }
+  // Text that holds no LF, as it is.
+  void putVerbatim(const char* text, std::size_t size) {
+    std::memcpy(at_, text, size);
+    at_ += size;
+  }
+  // The first `size` bytes of a text of kWidth bytes, copied whole: a copy of fixed width
+  // is one or two moves, and the bytes past `size` are overwritten by what follows.
+  template <std::size_t kWidth>
+  void putPadded(const char (&text)[kWidth], std::size_t size) {
+    std::memcpy(at_, text, kWidth);
+    at_ += size;
+  }
+  void put(const LineEndedText& text) { putPadded(text.bytes, text.size); }
+
+  char* at() const { return at_; }
+  void advance(std::size_t size) { at_ += size; }
+
+ private:
+  char* at_;
+};
+
 class TextOutput {
  public:
   static constexpr std::size_t kCapacity = 64 * 1024;
@@ -25,35 +85,26 @@ class TextOutput {
   TextOutput& operator=(const TextOutput&) = delete;
 
   void put(char c) {
-    if (c == '\n') {
-      putLineEnd();
-    } else {
-      reserve(1)[0] = c;
-      used_ += 1;
-    }
+    OutputCursor cursor = claim(sizeof kLineEnd);
+    cursor.put(c);
+    release(cursor);
   }
-
   // Writes text that may hold LF bytes.
   void write(std::string_view text);
   void writeLine(std::string_view text) {
     write(text);
-    putLineEnd();
+    put('\n');
   }
 
-  // Writes text that holds no LF, as it is.
-  void writeVerbatim(const char* text, std::size_t size) {
-    std::memcpy(reserve(size), text, size);
-    used_ += size;
-  }
-  void writeVerbatim(std::string_view text) { writeVerbatim(text.data(), text.size()); }
-
-  // Direct access for the fast paths: room for at least `size` bytes (at most kCapacity),
-  // of which the caller fills some with bytes other than LF and then commits them.
-  char* reserve(std::size_t size) {
+  // Room for `size` bytes (at most kCapacity) to write through the cursor, and then to be
+  // handed back with what was written.
+  OutputCursor claim(std::size_t size) {
     if (kCapacity - used_ < size) drain();
-    return buffer_ + used_;
+    return OutputCursor(buffer_ + used_);
   }
-  void commit(std::size_t size) { used_ += size; }
+  void release(const OutputCursor& cursor) {
+    used_ = static_cast<std::size_t>(cursor.at() - buffer_);
+  }
 
   // Hands everything buffered to the sink. False once any delivery has failed.
   bool flush();
@@ -61,12 +112,6 @@ class TextOutput {
   int error() const { return error_; }
 
  private:
-  void putLineEnd() {
-    char* at = reserve(2);
-    at[0] = '\r';
-    at[1] = '\n';
-    used_ += 2;
-  }
   // Empties the buffer; after a failure its contents are dropped, since they can never
   // be delivered.
   void drain();

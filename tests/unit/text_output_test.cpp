@@ -19,7 +19,7 @@ TEST(TextOutput, EndsEveryLineFeedWithACarriageReturn) {
   out->write("a\nb\n\n");
   out->writeLine("c\r");
   out->put('\x80');
-  out->writeVerbatim("\xff\r");
+  out->write("\xff\r");
   ASSERT_TRUE(out->flush());
   EXPECT_EQ(sink.bytes, "\r\na\r\nb\r\n\r\nc\r\r\n\x80\xff\r");
 }
@@ -43,14 +43,14 @@ TEST(TextOutput, KeepsAFailureAndDeliversNothingAfterIt) {
   sink.failWith = ENOSPC;
   auto out = std::make_unique<TextOutput>(sink.sink());
   const std::string block(TextOutput::kCapacity, 'x');
-  out->writeVerbatim(block);
+  out->write(block);
   ASSERT_TRUE(out->flush());
-  out->writeVerbatim("y");
+  out->write("y");
   EXPECT_FALSE(out->flush());
   EXPECT_TRUE(out->failed());
   EXPECT_EQ(out->error(), ENOSPC);
   sink.room = 100;
-  out->writeVerbatim("z");
+  out->write("z");
   EXPECT_FALSE(out->flush());
   EXPECT_EQ(sink.bytes, block);
 }
