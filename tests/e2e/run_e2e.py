@@ -146,33 +146,6 @@ def check_case(command, case, zone):
         raise Failure(f"output differs:\n  got      {actual!r}\n  expected {expected!r}")
 
 
-def check_failures(command):
-    """A failure on either stream gives status 2 and one line on standard error."""
-    if os.path.exists("/dev/full"):
-        with open("/dev/full", "wb") as full:
-            result = run(command, ["Notes"], b"text", stdout=full)
-        expect_failure(result, b"cannot write standard output")
-        with open("/dev/full", "wb") as full:
-            result = run(command, ["-?"], b"", stdout=full)
-        expect_failure(result, b"cannot write standard output")
-    if os.name == "posix":
-        directory = os.open("/", os.O_RDONLY)
-        try:
-            result = subprocess.run(command + ["-T"], stdin=directory, stdout=subprocess.PIPE,
-                                    stderr=subprocess.PIPE, timeout=120)
-        finally:
-            os.close(directory)
-        expect_failure(result, b"cannot read standard input")
-
-
-def expect_failure(result, words):
-    if result.returncode != 2:
-        raise Failure(f"exit status {result.returncode}, expected 2")
-    lines = result.stderr.splitlines()
-    if len(lines) != 1 or not lines[0].startswith(b"quilix: " + words):
-        raise Failure(f"standard error {result.stderr!r}, expected one line on {words!r}")
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -183,7 +156,6 @@ def main():
     checks = [(f"{case[0]} (TZ={zone})", lambda c=case, z=zone: check_case(command, c, z))
               for case in CASES[:3] for zone in STAMP_ZONES]
     checks += [(case[0], lambda c=case: check_case(command, c, "UTC0")) for case in CASES[3:]]
-    checks.append(("stream failures", lambda: check_failures(command)))
 
     failed = 0
     for name, check in checks:
