@@ -21,7 +21,8 @@ import subprocess
 import sys
 import tempfile
 
-import documents
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+import documents  # noqa: E402
 
 SKIPPED = 77
 CHROMIUM_SECONDS = 60

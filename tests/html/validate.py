@@ -16,7 +16,8 @@ import shutil
 import subprocess
 import sys
 
-import documents
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+import documents  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CATALOG = os.path.join(HERE, "catalog")
