@@ -47,9 +47,10 @@ class EveryCorpus(unittest.TestCase):
         self.assertEqual(len(corpus("blank", 0)), 0)
 
     def test_refuses_bad_arguments(self):
+        too_big = "99999999999999999999"
         for arguments in [[], ["ascii"], ["prose", "1K"], ["ascii", "1X"], ["ascii", "K"],
-                          ["ascii", "1K", "seven"], ["ascii", "-1"], ["ascii", "99999999999999999999"],
-                          ["ascii", "1K", "99999999999999999999"]]:
+                          ["ascii", "-1"], ["ascii", too_big], ["ascii", "1K", "seven"],
+                          ["ascii", "1K", too_big]]:
             with self.subTest(arguments=arguments):
                 run = subprocess.run([MAKE_CORPUS] + arguments, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, timeout=60)
