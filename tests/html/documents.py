@@ -3,7 +3,7 @@ should see in each.
 
 Every document is one set of arguments applied to one input. The inputs hold only text that a
 reader sees as it is: no control bytes 0x00-0x08 and no bytes 0x80-0x9F, which the program
-replaces by visible markers.
+replaces by visible markers. The inputs with markers are checked for validity only.
 """
 import os
 import re
@@ -27,6 +27,17 @@ INPUTS = [
     ("long lines", b" ".join(b"word%d" % n for n in range(2000)) + b"\r\n\r\n"
                    + b"x" * 5000 + b" " + b"\xe9" * 5000 + b"\r\n\r\n" + b"y" * 33000),
     ("end of text", b"shown\r\n\r\nalso shown\x1ahidden <P> & \xe9"),
+]
+
+# Bytes that the program copies into the document as they are and that are not characters of
+# HTML 3.2: the controls that are neither markers nor white space, DEL, and the byte inside the
+# marker of 0x80-0x9F. A document that holds one of them cannot be valid.
+NOT_HTML = set(range(0x0E, 0x20)) | {0x7F} | set(range(0x80, 0xA0))
+
+MARKER_INPUTS = [
+    ("control markers", b"a\x01b\x00\r\n\x08\r\n\x02\r\nc"),
+    ("every other byte", bytes(b for b in range(256) if b not in NOT_HTML | {0x1A})
+                         + b"\x1a" + bytes(range(256))),
 ]
 
 SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
@@ -77,17 +88,19 @@ class Document:
         return (heading + text).decode("latin-1")
 
 
-def documents():
+def documents(with_markers=False):
     with open(SAMPLE, "rb") as sample:
         inputs = INPUTS + [("sample", sample.read())]
+    if with_markers:
+        inputs += MARKER_INPUTS
     return [Document(f"{input_name}, {arguments_name}", arguments, text, has_title)
             for arguments_name, arguments, has_title in ARGUMENTS
             for input_name, text in inputs]
 
 
-def convert(program, folder):
+def convert(program, folder, with_markers=False):
     """Converts every document with the program into a file of its own in `folder`."""
-    converted = documents()
+    converted = documents(with_markers)
     for number, document in enumerate(converted):
         result = subprocess.run([program] + document.arguments, input=document.input,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)

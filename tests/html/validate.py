@@ -84,7 +84,7 @@ def main():
 
     failed = 0
     with documents.temporary_folder() as folder:
-        converted = documents.convert(options.program, folder)
+        converted = documents.convert(options.program, folder, with_markers=True)
         for document in converted:
             failure = check(document)
             if failure:
