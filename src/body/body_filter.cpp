@@ -1,9 +1,9 @@
 #include "body/body_filter.h"
 
 #include <algorithm>
-#include <string_view>
+#include <cstring>
 
-#include "body/clean_run.h"
+#include "body/byte_block.h"
 #include "body/encoder.h"
 
 namespace quilix {
@@ -29,17 +29,12 @@ constexpr std::size_t kControlMarkerSize = 13;
 // copied whole, and a line break.
 constexpr std::size_t kMostOutputPerByte =
     sizeof kIndentOpen.bytes + sizeof EncodedForm::text + sizeof kLineEnd;
-// Input bytes taken per claim on the output buffer.
-constexpr std::size_t kPieceSize = 256;
+// Input taken per claim on the output buffer.
+constexpr std::size_t kPieceSize = 512;
 
 constexpr bool isWhiteSpace(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
-void shiftHistory(FilterState& state, unsigned char c) {
-  state.prevChar = state.lastChar;
-  state.lastChar = c;
-}
-
-// The filter's rules for one byte.
+// The rules for one byte.
 template <bool kRaw>
 void applyRules(FilterState& state, unsigned char c, const Settings& settings,
                 OutputCursor& cursor) {
@@ -55,7 +50,8 @@ void applyRules(FilterState& state, unsigned char c, const Settings& settings,
   } else if (state.prevChar != '\n' && state.lastChar == '\n' && c == '\n') {
     // The second LF of a blank line ends the paragraph.
     if (!settings.noTags) cursor.put(indent ? kIndentClose : kParagraphClose);
-    shiftHistory(state, c);
+    state.prevChar = state.lastChar;
+    state.lastChar = c;
     return;
   }
 
@@ -72,47 +68,148 @@ void applyRules(FilterState& state, unsigned char c, const Settings& settings,
     cursor.putLineEnd();
     state.column = 0;
   }
-  shiftHistory(state, c);
+  state.prevChar = state.lastChar;
+  state.lastChar = c;
+}
+
+// The bytes of a block that may need the rules: controls, white space other than the space,
+// and with entities on also 0x80 to 0xFF and the markup characters. Bytes 0x0E to 0x1F come
+// along with one signed compare; the rules write them unchanged.
+template <bool kRaw>
+block::Mask bytesNeedingRules(block::Bytes v) {
+  using namespace block;
+  if constexpr (kRaw) {
+    return bits(atMost(v, 0x0D));
+  } else {
+    const Bytes low = signedBelow(v, 0x20);
+    const Bytes angle = equal(either(v, splat(0x02)), 0x3E);       // '<' and '>'
+    const Bytes quoteOrAmp = equal(either(v, splat(0x04)), 0x26);  // '"' and '&'
+    return bits(either(low, either(angle, quoteOrAmp)));
+  }
+}
+
+// The first position from `from` on, before `limit`, of a byte that needs the rules, or
+// `limit`. The 16 bytes after `limit` can be read.
+template <bool kRaw>
+std::size_t findByteNeedingRules(const unsigned char* data, std::size_t from, std::size_t limit) {
+  for (std::size_t at = from; at < limit; at += block::kSize) {
+    if (const block::Mask rules = bytesNeedingRules<kRaw>(block::load(data + at))) {
+      return std::min(at + block::first(rules), limit);
+    }
+  }
+  return limit;
+}
+
+// The first space from `from` on, before `limit`, or `limit`.
+std::size_t findSpace(const unsigned char* data, std::size_t from, std::size_t limit) {
+  for (std::size_t at = from; at < limit; at += block::kSize) {
+    if (const block::Mask spaces = block::bits(block::equal(block::load(data + at), ' '))) {
+      return std::min(at + block::first(spaces), limit);
+    }
+  }
+  return limit;
+}
+
+// Copies `size` bytes a block at a time; up to 15 bytes more are read and written.
+void copyBlocks(const unsigned char* src, std::size_t size, char* dst) {
+  for (std::size_t at = 0; at < size; at += block::kSize) {
+    block::store(dst + at, block::load(src + at));
+  }
+}
+
+// The first position, from `runStart` on, at which a space breaks the line, when the
+// column at `runStart` is `column` and only bytes that count one column come between.
+std::size_t firstBreak(std::size_t runStart, std::int64_t column) {
+  return runStart + (column < kWrapColumn ? static_cast<std::size_t>(kWrapColumn - column) : 0);
+}
+
+// Takes the bytes from `runStart` to `end`, which needed no rules and are already in the
+// output after the cursor: counts them and takes them into the history.
+void takeRun(FilterState& state, const unsigned char* data, std::size_t runStart,
+             std::size_t end, OutputCursor& cursor) {
+  const std::size_t size = end - runStart;
+  if (size == 0) return;
+  cursor.advance(size);
+  state.column += static_cast<std::int64_t>(size);
+  state.prevChar = size >= 2 ? data[end - 2] : state.lastChar;
+  state.lastChar = data[end - 1];
 }
 
 }  // namespace
 
 void BodyFilter::filterSpan(const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    const std::size_t piece = std::min(size, kPieceSize);
-    if (settings_.noEntities) {
-      filterPiece<true>(data, piece);
-    } else {
-      filterPiece<false>(data, piece);
-    }
-    data += piece;
-    size -= piece;
+  if (settings_.noEntities) {
+    filterSpanAs<true>(data, size);
+  } else {
+    filterSpanAs<false>(data, size);
   }
 }
 
 template <bool kRaw>
-void BodyFilter::filterPiece(const unsigned char* data, std::size_t size) {
-  // The state lives in locals meanwhile: stores through the cursor could otherwise alias it.
-  FilterState state = state_;
-  OutputCursor cursor = out_.claim(size * kMostOutputPerByte);
-  const unsigned char* const end = data + size;
-  while (data < end) {
-    // After a blank line the next byte may open a paragraph, so it takes the full rules.
-    if (state.prevChar != '\n' || state.lastChar != '\n') {
-      const std::size_t spaceFree =
-          state.column < kWrapColumn ? static_cast<std::size_t>(kWrapColumn - state.column) : 0;
-      const std::size_t run = copyCleanRun<kRaw>(data, end - data, spaceFree, cursor.at());
-      if (run > 0) {
-        cursor.advance(run);
-        state.column += static_cast<std::int64_t>(run);
-        state.prevChar = run >= 2 ? data[run - 2] : state.lastChar;
-        state.lastChar = data[run - 1];
-        data += run;
-        if (data == end) break;
-      }
-    }
-    applyRules<kRaw>(state, *data++, settings_, cursor);
+void BodyFilter::filterSpanAs(const unsigned char* data, std::size_t size) {
+  using block::kSize;
+  // Pieces after which a block can still be read.
+  while (size > kSize) {
+    const std::size_t piece = std::min(size - kSize, kPieceSize);
+    filterPiece<kRaw>(data, piece);
+    data += piece;
+    size -= piece;
   }
+  // The last bytes go through a copy with room to read past them, and zero bytes after
+  // them.
+  if (size > 0) {
+    unsigned char tail[2 * kSize] = {};
+    std::memcpy(tail, data, size);
+    filterPiece<kRaw>(tail, size);
+  }
+}
+
+// Filters `size` bytes, after which 16 more can be read.
+//
+// The bytes between those that need the rules form runs, which are copied a block at a
+// time. A LF that cannot end a paragraph stays in the run as the space it becomes; a run
+// ends at a space only once it has passed the column at which a space breaks the line.
+template <bool kRaw>
+void BodyFilter::filterPiece(const unsigned char* data, std::size_t size) {
+  // The state lives in a local meanwhile, since stores through the cursor might alias it.
+  // Its column and history hold for the start of the current run, where the cursor stands.
+  FilterState state = state_;
+  OutputCursor cursor = out_.claim(size * kMostOutputPerByte + block::kSize);
+  std::size_t runStart = 0;
+  // After a blank line the next byte may open a paragraph, so it takes the rules.
+  auto takeBytesAfterBlankLine = [&] {
+    while (state.prevChar == '\n' && state.lastChar == '\n' && runStart < size) {
+      applyRules<kRaw>(state, data[runStart++], settings_, cursor);
+    }
+  };
+  takeBytesAfterBlankLine();
+  std::size_t copied = runStart;  // the run is in the output up to here
+  std::size_t nextRule = findByteNeedingRules<kRaw>(data, runStart, size);
+  for (;;) {
+    std::size_t end = nextRule;
+    const std::size_t breakFrom = firstBreak(runStart, state.column);
+    if (breakFrom < end) end = findSpace(data, std::max(breakFrom, copied), end);
+    copyBlocks(data + copied, end - copied, cursor.at() + (copied - runStart));
+    copied = end;
+    if (end == size) break;
+
+    const unsigned char c = data[end];
+    const unsigned char before = end > runStart ? data[end - 1] : state.lastChar;
+    if (c == '\n' && before != '\n') {
+      // A LF that cannot end a paragraph is white space: a space within the run.
+      cursor.at()[end - runStart] = ' ';
+      copied = end + 1;
+      nextRule = findByteNeedingRules<kRaw>(data, copied, size);
+      continue;
+    }
+    takeRun(state, data, runStart, end, cursor);
+    applyRules<kRaw>(state, c, settings_, cursor);
+    runStart = end + 1;
+    takeBytesAfterBlankLine();
+    copied = runStart;
+    if (nextRule < runStart) nextRule = findByteNeedingRules<kRaw>(data, runStart, size);
+  }
+  takeRun(state, data, runStart, size, cursor);
   out_.release(cursor);
   state_ = state;
 }

@@ -1,52 +1,60 @@
 #include "cli/text_input.h"
 
-#include <cstring>
+#include "body/byte_block.h"
 
 namespace quilix {
 
 namespace {
 
+constexpr unsigned char kCarriageReturn = 0x0D;
 constexpr unsigned char kEndOfText = 0x1A;
 
-// Drops every CR byte of `data` in place, moving the runs between them down in one copy
-// each, and gives the new size.
-std::size_t removeCarriageReturns(unsigned char* data, std::size_t size) {
-  const unsigned char* const end = data + size;
-  auto nextCarriageReturn = [end](const unsigned char* from) {
-    const void* found = std::memchr(from, '\r', static_cast<std::size_t>(end - from));
-    return found ? static_cast<const unsigned char*>(found) : end;
-  };
-  const unsigned char* from = nextCarriageReturn(data);
-  unsigned char* to = data + (from - data);
-  while (from < end) {
-    const unsigned char* runStart = from + 1;
-    const unsigned char* runEnd = nextCarriageReturn(runStart);
-    const std::size_t runSize = static_cast<std::size_t>(runEnd - runStart);
-    std::memmove(to, runStart, runSize);
-    to += runSize;
-    from = runEnd;
+struct Copied {
+  std::size_t size;
+  bool endOfText;
+};
+
+// Copies `size` bytes of `src` to `dst` without their CR bytes, up to the first 0x1A, 16
+// bytes at a time: each block is stored whole, and the copy goes on right after a CR.
+// Both buffers reach 16 bytes past `size`.
+Copied copyText(const unsigned char* src, std::size_t size, unsigned char* dst) {
+  using namespace block;
+  std::size_t in = 0;
+  std::size_t out = 0;
+  while (in < size) {
+    const Bytes v = load(src + in);
+    store(dst + out, v);
+    Mask stops = bits(either(equal(v, kCarriageReturn), equal(v, kEndOfText)));
+    if (size - in < kSize) stops |= from(size - in);
+    if (stops == 0) {
+      in += kSize;
+      out += kSize;
+      continue;
+    }
+    const std::size_t stop = first(stops);
+    out += stop;
+    in += stop;
+    if (in == size) break;
+    if (src[in] == kEndOfText) return Copied{out, true};
+    in += 1;
   }
-  return static_cast<std::size_t>(to - data);
+  return Copied{out, false};
 }
 
 }  // namespace
 
 bool TextInput::next(TextSpan& span) {
-  while (!sourceEnded_) {
-    const long count = source_.read(source_.context, reinterpret_cast<char*>(buffer_), kCapacity);
+  while (!ended_) {
+    const long count = source_.read(source_.context, reinterpret_cast<char*>(raw_), kCapacity);
     if (count <= 0) {
-      sourceEnded_ = true;
+      ended_ = true;
       if (count < 0) error_ = static_cast<int>(-count);
       return false;
     }
-    std::size_t size = static_cast<std::size_t>(count);
-    if (const void* stop = std::memchr(buffer_, kEndOfText, size)) {
-      size = static_cast<std::size_t>(static_cast<const unsigned char*>(stop) - buffer_);
-      sourceEnded_ = true;
-    }
-    size = removeCarriageReturns(buffer_, size);
-    if (size > 0) {
-      span = TextSpan{buffer_, size};
+    const Copied text = copyText(raw_, static_cast<std::size_t>(count), text_);
+    ended_ = text.endOfText;
+    if (text.size > 0) {
+      span = TextSpan{text_, text.size};
       return true;
     }
   }

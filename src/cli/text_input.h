@@ -36,10 +36,14 @@ class TextInput {
   int error() const { return error_; }
 
  private:
+  // Both buffers have room for one block more, which the block-wise copy may touch.
+  static constexpr std::size_t kSlack = 16;
+
   ByteSource source_;
-  bool sourceEnded_ = false;  // end of file, a read error or the 0x1A byte was met
+  bool ended_ = false;  // end of file, a read error or the 0x1A byte was met
   int error_ = 0;
-  unsigned char buffer_[kCapacity];
+  unsigned char raw_[kCapacity + kSlack] = {};
+  unsigned char text_[kCapacity + kSlack] = {};
 };
 
 }  // namespace quilix
