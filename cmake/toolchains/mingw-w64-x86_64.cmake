@@ -1,0 +1,35 @@
+# Cross-compiles a 64-bit Windows console program with Debian's mingw-w64 (POSIX threads
+# flavour), linked statically so that quilix.exe runs with no DLL beside it, and runs the
+# built programs (the tests) under wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(QUILIX_MINGW_TRIPLET x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${QUILIX_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QUILIX_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${QUILIX_MINGW_TRIPLET}-windres)
+
+# Libraries and headers of the target only; programs (python3, wine) from the host.
+set(CMAKE_FIND_ROOT_PATH /usr/${QUILIX_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The C and C++ runtimes (libgcc, libstdc++, winpthread) linked in.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# wine (Debian's wine64 behind the wine script) runs the tests, quietly and in a prefix of
+# the build folder's own. The first run creates the prefix, which takes a while; the .NET and
+# HTML engines that a new prefix would offer to install are switched off, since no console
+# program needs them. The UTF-8 locale lets wine read arguments as UTF-8, which it hands to
+# the program in the ANSI code page (1252) as a Windows console would. env, unlike
+# `cmake -E env`, leaves a closed standard stream closed.
+find_program(QUILIX_WINE NAMES wine wine64)
+find_program(QUILIX_WINESERVER NAMES wineserver)
+set(QUILIX_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+set(QUILIX_WINE_ENVIRONMENT
+    LC_ALL=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= WINEPREFIX=${QUILIX_WINE_PREFIX})
+if(QUILIX_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR env ${QUILIX_WINE_ENVIRONMENT} ${QUILIX_WINE})
+endif()
