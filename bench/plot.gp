@@ -1,9 +1,11 @@
 # Throughput bars per corpus for quilix, cat and recode l1..h, from the chart data that
 # bench/report.py writes. Called by bench/run.sh as
-#   gnuplot -e "data='chart.dat'; output='docs/bench.png'" bench/plot.gp
+#   gnuplot -e "data='chart.dat'; title='chart.title'; output='docs/bench.png'" bench/plot.gp
+# where chart.title holds the second line of the title.
 set terminal pngcairo size 1000,560 font "DejaVu Sans,11"
 set output output
-set title "Whole-program throughput, output to /dev/null (higher is better)"
+heading = "Whole-program throughput, output to /dev/null (higher is better)"
+set title heading."\n".system("cat '".title."'")
 set ylabel "MB/s (log scale)"
 set logscale y
 set grid ytics mytics

@@ -3,12 +3,11 @@
 "Performance" section of README.md."""
 
 import argparse
-import datetime
 import json
 import os
 import platform
 import re
-import subprocess
+import textwrap
 
 BEGIN = "<!-- performance:begin (bench/run.sh writes this section) -->"
 END = "<!-- performance:end -->"
@@ -28,6 +27,15 @@ CHART = ("![Throughput per corpus: quilix, cat and recode l1..h, MB/s on a log s
 def rate(value):
     """MB/s, with fewer digits for big numbers."""
     return f"{value:,.0f}" if value >= 100 else f"{value:.1f}"
+
+
+def wrap(line):
+    """Markdown prose in lines of at most 92 columns, like the rest of the README."""
+    if line.startswith("|"):
+        return line
+    indent = "  " if line.startswith("- ") else ""
+    return textwrap.fill(line, 92, subsequent_indent=indent, break_long_words=False,
+                         break_on_hyphens=False)
 
 
 def mebibytes(kib):
@@ -74,20 +82,16 @@ def in_memory(out):
             for b in benchmarks}
 
 
-def machine(compiler):
-    lscpu = subprocess.run(["lscpu"], stdout=subprocess.PIPE, text=True).stdout
-    fields = dict(line.split(":", 1) for line in lscpu.splitlines() if ":" in line)
-    model = fields.get("Model name", platform.processor()).strip()
-    cpus = fields.get("CPU(s)", str(os.cpu_count())).strip()
-    version = subprocess.run([compiler, "--version"], stdout=subprocess.PIPE,
-                             text=True).stdout.splitlines()[0]
-    return f"{model}, {cpus} CPUs; {version}; {platform.system()} {platform.release()}"
+def machine(cpu, compiler):
+    return (f"{cpu}, {os.cpu_count()} CPUs; compiler {compiler}; "
+            f"{platform.system()} {platform.release()}")
 
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ["out", "corpora", "code", "compiler", "load", "runs", "size", "callgrind-size",
-                 "memory-corpus", "small", "big", "results", "chart-data", "readme"]:
+    for name in ["out", "corpora", "code", "date", "compiler", "cpu", "load", "runs", "size",
+                 "callgrind-size", "memory-corpus", "small", "big", "results", "chart-data",
+                 "chart-title", "readme"]:
         parser.add_argument("--" + name, required=True)
     parser.add_argument("--kinds", nargs="+", required=True)
     parser.add_argument("--labels", nargs="+", required=True)
@@ -109,9 +113,9 @@ def main():
         chart.append(f"{kind} {speed['quilix']:.3f} {speed['cat']:.3f} {speed['recode']:.3f}")
 
     empty = instructions(options.out, "empty")
-    today = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d")
-    body = "\n".join([
-        f"Measured on {options.code}, {today}, with `bench/run.sh`.",
+    measured = options.date
+    body = "\n".join(wrap(line) for line in [
+        f"Measured on {options.code}, {measured}, with `bench/run.sh`.",
         "",
         "| corpus | quilix MB/s | cat MB/s | recode MB/s | instructions/byte "
         "| body in memory MB/s | output/input |",
@@ -124,7 +128,8 @@ def main():
         *[f"- {describe_size(amount)} input: {mebibytes(peak_kib(options.out, amount))}"
           for amount in (options.small, options.big)],
         "",
-        f"Machine: {machine(options.compiler)}; load average {options.load} at the start.",
+        f"Machine: {machine(options.cpu, options.compiler)}; load average {options.load} at "
+        "the start.",
         "",
         "- quilix, cat, recode MB/s: the whole program (`quilix`, `cat`, `recode l1..h`) on a "
         f"{describe_size(options.size)} file on standard input, output to /dev/null; the "
@@ -143,6 +148,8 @@ def main():
         f.write("# Benchmark results\n\n" + body + "\n")
     with open(options.chart_data, "w") as f:
         f.write("# corpus quilix cat recode (MB/s)\n" + "\n".join(chart) + "\n")
+    with open(options.chart_title, "w") as f:
+        f.write(f"quilix at {options.code}, {options.cpu}, {measured}")
 
     section = f"{BEGIN}\n{body}\n\n{CHART}\n{END}"
     with open(options.readme) as f:

@@ -7,10 +7,11 @@
 #   - peak memory (max RSS) for a small and a huge input streamed through a pipe;
 #   - the in-memory benchmark of the body conversion (quilix_bench, Google Benchmark).
 #
-# Usage: bench/run.sh [--rev REV] [--scratch]
-#   --rev REV  measure the code of commit REV (it must hold bench/) instead of the working
-#              tree.
-#   --scratch  write the report, the chart and the README copy to build-bench/out only.
+# Usage: bench/run.sh [--rev REV] [--scratch] [--report-only]
+#   --rev REV      measure the code of commit REV (it must hold bench/) instead of the
+#                  working tree.
+#   --scratch      write the report, the chart and the README copy to build-bench/out only.
+#   --report-only  measure nothing: write the report again from the last measurements.
 # Sizes and run counts can be set in the environment (defaults in brackets):
 #   QUILIX_BENCH_SIZE [256M]  QUILIX_BENCH_CALLGRIND_SIZE [16M]  QUILIX_BENCH_RUNS [5]
 #   QUILIX_BENCH_SMALL [1M]   QUILIX_BENCH_BIG [4G]
@@ -29,11 +30,13 @@ memory_corpus=latin1
 
 rev=
 scratch=
+report_only=
 while [ $# -gt 0 ]; do
   case $1 in
     --rev) rev=${2:?--rev needs a commit}; shift 2 ;;
     --scratch) scratch=1; shift ;;
-    *) echo "usage: bench/run.sh [--rev REV] [--scratch]" >&2; exit 1 ;;
+    --report-only) report_only=1; shift ;;
+    *) echo "usage: bench/run.sh [--rev REV] [--scratch] [--report-only]" >&2; exit 1 ;;
   esac
 done
 
@@ -57,88 +60,107 @@ if [ ${#needed[@]} -gt 0 ]; then
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${needed[@]}"
 fi
 
-# --- The code to measure, and what to call it.
-mkdir -p "$work"
-if [ -n "$rev" ]; then
-  commit=$(git -C "$root" rev-parse --verify "$rev^{commit}")
-  source=$work/tree
-  rm -rf "$source"
-  mkdir -p "$source"
-  git -C "$root" archive "$commit" | tar -x -C "$source"
-  code="commit ${commit:0:12}"
-else
-  commit=$(git -C "$root" rev-parse HEAD)
-  source=$root
-  code="commit ${commit:0:12}"
-  if [ -n "$(git -C "$root" status --porcelain -- src CMakeLists.txt cmake)" ]; then
-    code="$code with uncommitted changes in the program's sources"
-  fi
-fi
-
-# --- Release build of the program, the generator and the benchmark.
-say "building $code in $work/cmake"
-cache=$work/cmake/CMakeCache.txt
-if [ -f "$cache" ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$source" "$cache"; then
-  rm -rf "$work/cmake"
-fi
-cmake -S "$source" -B "$work/cmake" -DCMAKE_BUILD_TYPE=Release -DQUILIX_BUILD_TESTS=OFF \
-  -DQUILIX_BUILD_BENCH=ON >/dev/null
-cmake --build "$work/cmake" -j "$(nproc)" --target quilix make_corpus quilix_bench
-quilix=$work/cmake/quilix
-make_corpus=$work/cmake/bench/make_corpus
-quilix_bench=$work/cmake/bench/quilix_bench
-compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$cache")
-
 out=$work/out
 corpora=$work/corpora
-rm -rf "$out"
-mkdir -p "$out" "$corpora"
-load=$(cut -d ' ' -f 1-3 /proc/loadavg)
 
-# --- The corpora.
-kinds=()
-labels=()
-while IFS=$'\t' read -r kind label; do
-  kinds+=("$kind")
-  labels+=("$label")
-done < <("$make_corpus" --list)
-say "making the corpora ($size and $callgrind_size each) in $corpora"
-for kind in "${kinds[@]}"; do
-  "$make_corpus" "$kind" "$size" >"$corpora/$kind.txt"
-  "$make_corpus" "$kind" "$callgrind_size" >"$corpora/$kind.small.txt"
-done
+# Everything but the report.
+measure() {
+  # --- The code to measure, and what to call it.
+  mkdir -p "$work"
+  if [ -n "$rev" ]; then
+    commit=$(git -C "$root" rev-parse --verify "$rev^{commit}")
+    source=$work/tree
+    rm -rf "$source"
+    mkdir -p "$source"
+    git -C "$root" archive "$commit" | tar -x -C "$source"
+    code="commit ${commit:0:12}"
+  else
+    commit=$(git -C "$root" rev-parse HEAD)
+    source=$root
+    code="commit ${commit:0:12}"
+    if [ -n "$(git -C "$root" status --porcelain -- src CMakeLists.txt cmake)" ]; then
+      code="$code with uncommitted changes in the program's sources"
+    fi
+  fi
 
-# --- Whole-program throughput beside cat and recode.
-for kind in "${kinds[@]}"; do
-  say "timing $kind"
-  file=$corpora/$kind.txt
-  hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$out/time.$kind.json" \
-    -n quilix "'$quilix' < '$file' > /dev/null" \
-    -n cat "cat '$file' > /dev/null" \
-    -n recode "recode l1..h < '$file' > /dev/null"
-done
+  # --- Release build of the program, the generator and the benchmark.
+  say "building $code in $work/cmake"
+  cache=$work/cmake/CMakeCache.txt
+  if [ -f "$cache" ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$source" "$cache"; then
+    rm -rf "$work/cmake"
+  fi
+  cmake -S "$source" -B "$work/cmake" -DCMAKE_BUILD_TYPE=Release -DQUILIX_BUILD_TESTS=OFF \
+    -DQUILIX_BUILD_BENCH=ON >/dev/null
+  cmake --build "$work/cmake" -j "$(nproc)" --target quilix make_corpus quilix_bench
+  quilix=$work/cmake/quilix
+  make_corpus=$work/cmake/bench/make_corpus
+  quilix_bench=$work/cmake/bench/quilix_bench
+  compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER_\(ID\|VERSION\) "\(.*\)")$/\2/p' \
+    "$work"/cmake/CMakeFiles/*/CMakeCXXCompiler.cmake | paste -sd ' ')
+  flags=$(sed -n 's/^CMAKE_CXX_FLAGS_RELEASE:[A-Z]*=//p' "$cache")
 
-# --- Instructions per input byte, and those of a run on empty input for comparison.
-valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.empty.out" \
-  "$quilix" </dev/null >/dev/null 2>"$out/callgrind.empty.log"
-for kind in "${kinds[@]}"; do
-  say "counting instructions on $kind"
-  valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.$kind.out" \
-    "$quilix" <"$corpora/$kind.small.txt" >/dev/null 2>"$out/callgrind.$kind.log"
-done
+  rm -rf "$out"
+  mkdir -p "$out" "$corpora"
+  load=$(cut -d ' ' -f 1-3 /proc/loadavg)
+  date=$(date -u +%Y-%m-%d)
 
-# --- Peak memory: the same corpus, small and huge, streamed from the generator.
-for amount in "$small" "$big"; do
-  say "peak memory with $amount of $memory_corpus through a pipe"
-  "$make_corpus" "$memory_corpus" "$amount" |
-    /usr/bin/time -f '%M' -o "$out/rss.$amount" "$quilix" >/dev/null
-done
+  # --- The corpora.
+  kinds=()
+  labels=()
+  while IFS=$'\t' read -r kind label; do
+    kinds+=("$kind")
+    labels+=("$label")
+  done < <("$make_corpus" --list)
+  say "making the corpora ($size and $callgrind_size each) in $corpora"
+  for kind in "${kinds[@]}"; do
+    "$make_corpus" "$kind" "$size" >"$corpora/$kind.txt"
+    "$make_corpus" "$kind" "$callgrind_size" >"$corpora/$kind.small.txt"
+  done
 
-# --- The in-memory benchmark.
-say "quilix_bench"
-"$quilix_bench" --benchmark_out="$out/quilix_bench.json" --benchmark_out_format=json
+  # --- Whole-program throughput beside cat and recode.
+  for kind in "${kinds[@]}"; do
+    say "timing $kind"
+    file=$corpora/$kind.txt
+    hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$out/time.$kind.json" \
+      -n quilix "'$quilix' < '$file' > /dev/null" \
+      -n cat "cat '$file' > /dev/null" \
+      -n recode "recode l1..h < '$file' > /dev/null"
+  done
+
+  # --- Instructions per input byte, and those of a run on empty input for comparison.
+  valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.empty.out" \
+    "$quilix" </dev/null >/dev/null 2>"$out/callgrind.empty.log"
+  for kind in "${kinds[@]}"; do
+    say "counting instructions on $kind"
+    valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.$kind.out" \
+      "$quilix" <"$corpora/$kind.small.txt" >/dev/null 2>"$out/callgrind.$kind.log"
+  done
+
+  # --- Peak memory: the same corpus, small and huge, streamed from the generator.
+  for amount in "$small" "$big"; do
+    say "peak memory with $amount of $memory_corpus through a pipe"
+    "$make_corpus" "$memory_corpus" "$amount" |
+      /usr/bin/time -f '%M' -o "$out/rss.$amount" "$quilix" >/dev/null
+  done
+
+  # --- The in-memory benchmark.
+  say "quilix_bench"
+  "$quilix_bench" --benchmark_out="$out/quilix_bench.json" --benchmark_out_format=json
+
+  # What the report needs to know, kept for --report-only.
+  model=$(lscpu | sed -n 's/^Model name: *//p')
+  printf '%s\0' --out "$out" --corpora "$corpora" --kinds "${kinds[@]}" --labels "${labels[@]}" \
+    --code "$code" --date "$date" --compiler "$compiler, Release ($flags)" --cpu "$model" \
+    --load "$load" --runs "$runs" --size "$size" --callgrind-size "$callgrind_size" \
+    --memory-corpus "$memory_corpus" --small "$small" --big "$big" >"$out/report.args"
+}
+
+if [ -z "$report_only" ]; then
+  measure
+fi
 
 # --- The report, the chart and the README section.
+mapfile -d '' report_args <"$out/report.args"
 results=$root/bench/results.md
 chart=$root/docs/bench.png
 readme=$root/README.md
@@ -149,11 +171,9 @@ if [ -n "$scratch" ]; then
   readme=$out/README.md
 fi
 say "writing $results, $chart and $readme"
-python3 "$root/bench/report.py" --out "$out" --corpora "$corpora" \
-  --kinds "${kinds[@]}" --labels "${labels[@]}" --code "$code" --compiler "$compiler" \
-  --load "$load" --runs "$runs" --size "$size" --callgrind-size "$callgrind_size" \
-  --memory-corpus "$memory_corpus" --small "$small" --big "$big" \
-  --results "$results" --chart-data "$out/chart.dat" --readme "$readme"
+python3 "$root/bench/report.py" "${report_args[@]}" --results "$results" \
+  --chart-data "$out/chart.dat" --chart-title "$out/chart.title" --readme "$readme"
 mkdir -p "$(dirname "$chart")"
-gnuplot -e "data='$out/chart.dat'; output='$chart'" "$root/bench/plot.gp"
+gnuplot -e "data='$out/chart.dat'; title='$out/chart.title'; output='$chart'" \
+  "$root/bench/plot.gp"
 cat "$results"
