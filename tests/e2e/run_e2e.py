@@ -93,7 +93,16 @@ class Failure(Exception):
     pass
 
 
+# Set for a Windows program under an emulator: it gets its arguments through a Unicode
+# command line, in the ANSI code page (1252), so each byte goes to wine as the UTF-8 text of
+# its character in that page.
+ARGUMENT_PAGE = None
+
+
 def run(command, arguments, stdin, env=None, stdout=subprocess.PIPE):
+    if ARGUMENT_PAGE:
+        arguments = [a.decode(ARGUMENT_PAGE).encode() if isinstance(a, bytes) else a
+                     for a in arguments]
     return subprocess.run(command + arguments, input=stdin, stdout=stdout,
                           stderr=subprocess.PIPE, env=env, timeout=120)
 
@@ -152,6 +161,8 @@ def main():
     parser.add_argument("--emulator", default="", help="command that runs the program")
     options = parser.parse_args()
     command = options.emulator.split() + [options.program]
+    global ARGUMENT_PAGE
+    ARGUMENT_PAGE = "cp1252" if options.emulator else None
 
     checks = [(f"{case[0]} (TZ={zone})", lambda c=case, z=zone: check_case(command, c, z))
               for case in CASES[:3] for zone in STAMP_ZONES]
