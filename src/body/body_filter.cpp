@@ -34,6 +34,20 @@ constexpr std::size_t kPieceSize = 512;
 
 constexpr bool isWhiteSpace(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
+// A byte that is neither a control byte nor white space, after any paragraph start: written
+// as it is, or encoded, and counted.
+template <bool kRaw>
+void takeOrdinaryByte(FilterState& state, unsigned char c, OutputCursor& cursor) {
+  if (kRaw) {
+    cursor.put(static_cast<char>(c));
+  } else {
+    encodeChar(c, cursor);
+  }
+  state.column += (c >= 0x80 && !kRaw) ? kEntityColumns : 1;
+  state.prevChar = state.lastChar;
+  state.lastChar = c;
+}
+
 // The rules for one byte.
 template <bool kRaw>
 void applyRules(FilterState& state, unsigned char c, const Settings& settings,
@@ -55,14 +69,12 @@ void applyRules(FilterState& state, unsigned char c, const Settings& settings,
     return;
   }
 
-  if (isWhiteSpace(c)) {
-    cursor.put(' ');
-  } else if (kRaw) {
-    cursor.put(static_cast<char>(c));
-  } else {
-    encodeChar(c, cursor);
+  if (!isWhiteSpace(c)) {
+    takeOrdinaryByte<kRaw>(state, c, cursor);
+    return;
   }
-  state.column += (c >= 0x80 && !kRaw) ? kEntityColumns : 1;
+  cursor.put(' ');
+  state.column += 1;
   // Only a real space breaks the line; the break follows it.
   if (c == ' ' && state.column > kWrapColumn) {
     cursor.putLineEnd();
@@ -85,35 +97,6 @@ block::Mask bytesNeedingRules(block::Bytes v) {
     const Bytes angle = equal(either(v, splat(0x02)), 0x3E);       // '<' and '>'
     const Bytes quoteOrAmp = equal(either(v, splat(0x04)), 0x26);  // '"' and '&'
     return bits(either(low, either(angle, quoteOrAmp)));
-  }
-}
-
-// The first position from `from` on, before `limit`, of a byte that needs the rules, or
-// `limit`. The 16 bytes after `limit` can be read.
-template <bool kRaw>
-std::size_t findByteNeedingRules(const unsigned char* data, std::size_t from, std::size_t limit) {
-  for (std::size_t at = from; at < limit; at += block::kSize) {
-    if (const block::Mask rules = bytesNeedingRules<kRaw>(block::load(data + at))) {
-      return std::min(at + block::first(rules), limit);
-    }
-  }
-  return limit;
-}
-
-// The first space from `from` on, before `limit`, or `limit`.
-std::size_t findSpace(const unsigned char* data, std::size_t from, std::size_t limit) {
-  for (std::size_t at = from; at < limit; at += block::kSize) {
-    if (const block::Mask spaces = block::bits(block::equal(block::load(data + at), ' '))) {
-      return std::min(at + block::first(spaces), limit);
-    }
-  }
-  return limit;
-}
-
-// Copies `size` bytes a block at a time; up to 15 bytes more are read and written.
-void copyBlocks(const unsigned char* src, std::size_t size, char* dst) {
-  for (std::size_t at = 0; at < size; at += block::kSize) {
-    block::store(dst + at, block::load(src + at));
   }
 }
 
@@ -155,8 +138,7 @@ void BodyFilter::filterSpanAs(const unsigned char* data, std::size_t size) {
     data += piece;
     size -= piece;
   }
-  // The last bytes go through a copy with room to read past them, and zero bytes after
-  // them.
+  // The last bytes go through a copy with room to read past them.
   if (size > 0) {
     unsigned char tail[2 * kSize] = {};
     std::memcpy(tail, data, size);
@@ -164,17 +146,20 @@ void BodyFilter::filterSpanAs(const unsigned char* data, std::size_t size) {
   }
 }
 
-// Filters `size` bytes, after which 16 more can be read.
+// Filters `size` bytes, after which a block more can be read.
 //
-// The bytes between those that need the rules form runs, which are copied a block at a
-// time. A LF that cannot end a paragraph stays in the run as the space it becomes; a run
-// ends at a space only once it has passed the column at which a space breaks the line.
+// The bytes between those that need the rules form runs, copied unchanged: each block is
+// classified once and stored after the cursor, and after each byte that takes the rules
+// the rest of the block is stored again behind what they wrote. A LF that cannot end a
+// paragraph stays in its run as the space it becomes; a run ends at a space only once it
+// has passed the column at which a space breaks the line.
 template <bool kRaw>
 void BodyFilter::filterPiece(const unsigned char* data, std::size_t size) {
+  using namespace block;
   // The state lives in a local meanwhile, since stores through the cursor might alias it.
   // Its column and history hold for the start of the current run, where the cursor stands.
   FilterState state = state_;
-  OutputCursor cursor = out_.claim(size * kMostOutputPerByte + block::kSize);
+  OutputCursor cursor = out_.claim(size * kMostOutputPerByte + kSize);
   std::size_t runStart = 0;
   // After a blank line the next byte may open a paragraph, so it takes the rules.
   auto takeBytesAfterBlankLine = [&] {
@@ -183,31 +168,58 @@ void BodyFilter::filterPiece(const unsigned char* data, std::size_t size) {
     }
   };
   takeBytesAfterBlankLine();
-  std::size_t copied = runStart;  // the run is in the output up to here
-  std::size_t nextRule = findByteNeedingRules<kRaw>(data, runStart, size);
-  for (;;) {
-    std::size_t end = nextRule;
-    const std::size_t breakFrom = firstBreak(runStart, state.column);
-    if (breakFrom < end) end = findSpace(data, std::max(breakFrom, copied), end);
-    copyBlocks(data + copied, end - copied, cursor.at() + (copied - runStart));
-    copied = end;
-    if (end == size) break;
+  std::size_t breakFrom = firstBreak(runStart, state.column);
+  store(cursor.at(), load(data + runStart));
 
-    const unsigned char c = data[end];
-    const unsigned char before = end > runStart ? data[end - 1] : state.lastChar;
-    if (c == '\n' && before != '\n') {
-      // A LF that cannot end a paragraph is white space: a space within the run.
-      cursor.at()[end - runStart] = ' ';
-      copied = end + 1;
-      nextRule = findByteNeedingRules<kRaw>(data, copied, size);
-      continue;
+  for (std::size_t at = 0; at < size; at += kSize) {
+    const Bytes v = load(data + at);
+    if (runStart <= at) store(cursor.at() + (at - runStart), v);
+    Mask rules = bytesNeedingRules<kRaw>(v);
+    // The spaces at which the current run would stop, when it gets that far in this block.
+    auto breakingSpaces = [&] {
+      if (breakFrom >= at + kSize) return Mask{0};
+      return bits(equal(v, ' ')) & from(breakFrom > at ? breakFrom - at : 0);
+    };
+    Mask stops = rules | breakingSpaces();
+    if (runStart > at) stops &= from(runStart - at);
+    while (stops != 0) {
+      const std::size_t stop = at + first(stops);
+      if (stop >= size) break;
+      const unsigned char c = data[stop];
+      const unsigned char before = stop > runStart ? data[stop - 1] : state.lastChar;
+      if (c == '\n' && before != '\n') {
+        // A LF that cannot end a paragraph is white space: a space within the run.
+        cursor.at()[stop - runStart] = ' ';
+        stops &= ~block::at(stop - at);
+        continue;
+      }
+      if (c == ' ') {
+        // Only a space that passes the wrapping column stops a run: the line breaks after it.
+        cursor.advance(stop - runStart);
+        cursor.put(' ');
+        cursor.putLineEnd();
+        state = FilterState{before, ' ', 0};
+        runStart = stop + 1;
+        // The next space to break the line lies beyond this block.
+        breakFrom = firstBreak(runStart, 0);
+        store(cursor.at(), load(data + runStart));
+        stops = rules & from(runStart - at);
+        continue;
+      }
+      takeRun(state, data, runStart, stop, cursor);
+      runStart = stop + 1;
+      if (c > 0x0D) {
+        // Markup characters and Latin-1 letters, the most common bytes here, are plain bytes
+        // within a paragraph.
+        takeOrdinaryByte<kRaw>(state, c, cursor);
+      } else {
+        applyRules<kRaw>(state, c, settings_, cursor);
+        takeBytesAfterBlankLine();
+      }
+      breakFrom = firstBreak(runStart, state.column);
+      store(cursor.at(), load(data + runStart));
+      stops = (rules | breakingSpaces()) & from(runStart - at);
     }
-    takeRun(state, data, runStart, end, cursor);
-    applyRules<kRaw>(state, c, settings_, cursor);
-    runStart = end + 1;
-    takeBytesAfterBlankLine();
-    copied = runStart;
-    if (nextRule < runStart) nextRule = findByteNeedingRules<kRaw>(data, runStart, size);
   }
   takeRun(state, data, runStart, size, cursor);
   out_.release(cursor);

@@ -1,5 +1,7 @@
 #include "cli/text_input.h"
 
+#include <cstring>
+
 #include "body/byte_block.h"
 
 namespace quilix {
@@ -9,36 +11,31 @@ namespace {
 constexpr unsigned char kCarriageReturn = 0x0D;
 constexpr unsigned char kEndOfText = 0x1A;
 
-struct Copied {
-  std::size_t size;
-  bool endOfText;
-};
-
-// Copies `size` bytes of `src` to `dst` without their CR bytes, up to the first 0x1A, 16
-// bytes at a time: each block is stored whole, and the copy goes on right after a CR.
-// Both buffers reach 16 bytes past `size`.
-Copied copyText(const unsigned char* src, std::size_t size, unsigned char* dst) {
+// Copies `size` bytes of `src` to `dst` without their CR bytes and gives the new size, a
+// block at a time: each block is stored whole, and the copy goes on right after a CR. Both
+// buffers reach a block past `size`.
+std::size_t copyWithoutCarriageReturns(const unsigned char* src, std::size_t size,
+                                       unsigned char* dst) {
   using namespace block;
   std::size_t in = 0;
   std::size_t out = 0;
-  while (in < size) {
+  while (in + kSize <= size) {
     const Bytes v = load(src + in);
     store(dst + out, v);
-    Mask stops = bits(either(equal(v, kCarriageReturn), equal(v, kEndOfText)));
-    if (size - in < kSize) stops |= from(size - in);
-    if (stops == 0) {
+    if (const Mask returns = bits(equal(v, kCarriageReturn))) {
+      const std::size_t before = first(returns);
+      out += before;
+      in += before + 1;
+    } else {
       in += kSize;
       out += kSize;
-      continue;
     }
-    const std::size_t stop = first(stops);
-    out += stop;
-    in += stop;
-    if (in == size) break;
-    if (src[in] == kEndOfText) return Copied{out, true};
-    in += 1;
   }
-  return Copied{out, false};
+  for (; in < size; ++in) {
+    dst[out] = src[in];
+    out += src[in] != kCarriageReturn;
+  }
+  return out;
 }
 
 }  // namespace
@@ -51,10 +48,14 @@ bool TextInput::next(TextSpan& span) {
       if (count < 0) error_ = static_cast<int>(-count);
       return false;
     }
-    const Copied text = copyText(raw_, static_cast<std::size_t>(count), text_);
-    ended_ = text.endOfText;
-    if (text.size > 0) {
-      span = TextSpan{text_, text.size};
+    std::size_t size = static_cast<std::size_t>(count);
+    if (const void* stop = std::memchr(raw_, kEndOfText, size)) {
+      size = static_cast<std::size_t>(static_cast<const unsigned char*>(stop) - raw_);
+      ended_ = true;
+    }
+    size = copyWithoutCarriageReturns(raw_, size, text_);
+    if (size > 0) {
+      span = TextSpan{text_, size};
       return true;
     }
   }

@@ -36,8 +36,9 @@ class TextInput {
   int error() const { return error_; }
 
  private:
-  // Both buffers have room for one block more, which the block-wise copy may touch.
-  static constexpr std::size_t kSlack = 16;
+  // Both buffers have room for a block more (32 bytes at most), which the block-wise copy
+  // may touch.
+  static constexpr std::size_t kSlack = 64;
 
   ByteSource source_;
   bool ended_ = false;  // end of file, a read error or the 0x1A byte was met
