@@ -89,7 +89,7 @@ def machine(cpu, compiler):
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ["out", "corpora", "code", "date", "compiler", "cpu", "load", "runs", "size",
+    for name in ["out", "code", "date", "compiler", "cpu", "load", "runs", "size",
                  "callgrind-size", "memory-corpus", "small", "big", "results", "chart-data",
                  "chart-title", "readme"]:
         parser.add_argument("--" + name, required=True)
@@ -103,8 +103,7 @@ def main():
     chart = []
     callgrind_bytes = corpus_bytes(options.callgrind_size)
     for kind in options.kinds:
-        size = os.path.getsize(os.path.join(options.corpora, f"{kind}.txt"))
-        speed = throughput(options.out, kind, size)
+        speed = throughput(options.out, kind, corpus_bytes(options.size))
         per_byte = instructions(options.out, kind) / callgrind_bytes
         bench_rate, ratio = memory[kind]
         rows.append(f"| {labels[kind]} (`{kind}`) | {rate(speed['quilix'])} | {rate(speed['cat'])} "

@@ -143,13 +143,16 @@ measure() {
       /usr/bin/time -f '%M' -o "$out/rss.$amount" "$quilix" >/dev/null
   done
 
+  # The corpora are made again on every run; they take much room.
+  rm -rf "$corpora"
+
   # --- The in-memory benchmark.
   say "quilix_bench"
   "$quilix_bench" --benchmark_out="$out/quilix_bench.json" --benchmark_out_format=json
 
   # What the report needs to know, kept for --report-only.
   model=$(lscpu | sed -n 's/^Model name: *//p')
-  printf '%s\0' --out "$out" --corpora "$corpora" --kinds "${kinds[@]}" --labels "${labels[@]}" \
+  printf '%s\0' --out "$out" --kinds "${kinds[@]}" --labels "${labels[@]}" \
     --code "$code" --date "$date" --compiler "$compiler, Release ($flags)" --cpu "$model" \
     --load "$load" --runs "$runs" --size "$size" --callgrind-size "$callgrind_size" \
     --memory-corpus "$memory_corpus" --small "$small" --big "$big" >"$out/report.args"
