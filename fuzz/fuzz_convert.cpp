@@ -34,8 +34,8 @@ using quilix::TextOutput;
 
 constexpr char kLetters[] = "Tedhsti";
 constexpr std::size_t kHeaderSize = 4;
-constexpr std::size_t kRepeats[] = {1, 1, 1, 1, 2, 3, 50, 1000};
-constexpr std::size_t kLargestText = 1 << 20;
+constexpr std::size_t kRepeats[] = {1, 1, 1, 1, 2, 3, 64, 4096};
+constexpr std::size_t kLargestText = 72 * 1024;
 
 // Reports the broken rule and stops the fuzzer with a crash it records.
 [[noreturn]] void violated(const char* rule) {
