@@ -203,8 +203,9 @@ def write_calls(pid):
 
 def check_slow_reader(command, emulated):
     """A small pipe, a reader taking small pieces, and the writer stopped and continued now
-    and then, which breaks its blocking writes into short ones: no byte is lost or doubled."""
-    del emulated
+    and then, which breaks its blocking writes into short ones: no byte is lost or doubled.
+    Natively the count of write calls shows that some writes were indeed cut short; an
+    emulator makes write calls of its own, so there the count proves nothing."""
     text = SAMPLE * 3000
     with tempfile.TemporaryFile() as source:
         source.write(text)
@@ -235,7 +236,7 @@ def check_slow_reader(command, emulated):
                     os.kill(process.pid, signal.SIGCONT)
         # Count the writes before the process is reaped.
         os.waitid(os.P_PID, process.pid, os.WEXITED | os.WNOWAIT)
-        writes = write_calls(process.pid)
+        writes = None if emulated else write_calls(process.pid)
         status, stderr = finish(process)
     if status != 0 or stderr:
         raise Failure(f"exit status {status}, standard error {stderr!r}")
