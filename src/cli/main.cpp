@@ -26,18 +26,19 @@ int finish(quilix::TextOutput& out, const quilix::TextInput* in, int status) {
   return status;
 }
 
+// Both adapters, with their buffers, live in static storage.
+quilix::TextOutput out(quilix::standardOutput());
+quilix::TextInput in(quilix::standardInput());
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   quilix::prepareStandardStreams();
-  // Both adapters' buffers live in static storage.
-  static quilix::TextOutput out(quilix::standardOutput());
   quilix::Settings settings;
   if (!quilix::parseCommandLine(argc, argv, settings)) {
     quilix::writeUsage(out);
     return finish(out, nullptr, kUsageShown);
   }
-  static quilix::TextInput in(quilix::standardInput());
   quilix::runConversion(settings, in, out);
   return finish(out, &in, kCompleted);
 }
