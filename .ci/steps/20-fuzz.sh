@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# CI: builds the libFuzzer target with clang and runs it for about a minute on a copy of the
+# seed corpus; any finding (a broken rule, a sanitizer report, a crash) fails the step.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+build=${QUILIX_FUZZ_BUILD:-build-fuzz}
+seconds=${QUILIX_FUZZ_SECONDS:-60}
+
+cmake -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUILIX_FUZZ=ON -DQUILIX_BUILD_TESTS=OFF -DQUILIX_BUILD_BENCH=OFF
+cmake --build "$build" -j 4 --target quilix_fuzz_convert
+fuzzer=$PWD/$build/fuzz/quilix_fuzz_convert
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r fuzz/corpus "$work/corpus"
+mkdir "$work/findings"
+
+if ! (cd "$work" && "$fuzzer" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+        -artifact_prefix="$work/findings/" corpus); then
+  echo "20-fuzz: the fuzzer found a failing input:" >&2
+  for finding in "$work"/findings/*; do
+    [ -e "$finding" ] || continue
+    echo "$(basename "$finding"):" >&2
+    od -A d -c "$finding" | head -40 >&2
+  done
+  exit 1
+fi
