@@ -147,8 +147,7 @@ struct RunResult {
 // standard output and a temporary file as its standard error; it inherits no other
 // descriptor, since every one is opened close-on-exec. Forked before this process holds
 // anything large, since a child's peak memory counts what it had before exec.
-pid_t startProgram(const std::vector<std::string>& arguments, int input, int& output,
-                   int& errors) {
+pid_t startProgram(const std::vector<std::string>& arguments, int input, int& output, int& errors) {
   int pipeOut[2];
   if (::pipe2(pipeOut, O_CLOEXEC) != 0) fail("pipe");
   char errorPath[] = "/tmp/quilix_long_stream_XXXXXX";
@@ -210,8 +209,8 @@ std::string shortRun(const std::vector<std::string>& arguments, const std::strin
 std::string paragraph() {
   std::string text;
   for (int line = 0; line < 12; ++line) {
-    text += "The fa\xe7" "ade was repainted in the spring; caf\xe9 cr\xe8me costs 3,50 & ";
-    text += "a cr\xeape <b>6</b>, \"nicely\" asked\t\x93" "or so\x94 the sign says.\r\n";
+    text += "The fa\347ade was repainted in the spring; caf\xe9 cr\xe8me costs 3,50 & ";
+    text += "a cr\xeape <b>6</b>, \"nicely\" asked\t\223or so\x94 the sign says.\r\n";
     text += "Plain words follow here, many of them, to make up the bulk of the text and ";
     text += "to keep the line long enough that it wraps twice over.\x01\r\n";
   }
@@ -227,10 +226,15 @@ int main(int argc, char** argv) {
   long maxRssKib = 16 * 1024;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
-    if (option == "--program") program = argv[i + 1];
-    else if (option == "--variant") variant = argv[i + 1];
-    else if (option == "--max-rss-kib") maxRssKib = std::atol(argv[i + 1]);
-    else fail("unknown option " + option);
+    if (option == "--program") {
+      program = argv[i + 1];
+    } else if (option == "--variant") {
+      variant = argv[i + 1];
+    } else if (option == "--max-rss-kib") {
+      maxRssKib = std::atol(argv[i + 1]);
+    } else {
+      fail("unknown option " + option);
+    }
   }
   if (program.empty() || (variant != "blocks" && variant != "word")) {
     fail("usage: quilix_long_stream --program PATH --variant blocks|word [--max-rss-kib N]");
@@ -240,8 +244,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments = {program, "-d", "Long stream"};
   const std::string frame = shortRun(arguments, "");
   const std::string closing = kClosing;
-  if (frame.size() < closing.size() || frame.compare(frame.size() - closing.size(),
-                                                     closing.size(), closing) != 0) {
+  if (frame.size() < closing.size() ||
+      frame.compare(frame.size() - closing.size(), closing.size(), closing) != 0) {
     fail("the document of an empty input does not end with the closing tags");
   }
   const Segment opening{frame.substr(0, frame.size() - closing.size()), 1, true};

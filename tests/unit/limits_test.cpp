@@ -89,8 +89,7 @@ const ColumnCase kColumnCases[] = {
      std::string(32770, '\xe9') + " \r\nb"},
     {"2,000 indented paragraphs of one letter", "i", repeat("a\n\n", 2000) + "a b",
      kIndent + "a \r\nb"},
-    {"2,000 indented paragraphs without tags", "iT", repeat("a\n\n", 2000) + "a b",
-     "a \r\nb"},
+    {"2,000 indented paragraphs without tags", "iT", repeat("a\n\n", 2000) + "a b", "a \r\nb"},
     {"1,000 indented paragraphs after an immense word", "i",
      std::string(70000, 'w') + "\n\n" + repeat("ab\n\n", 1000) + "c d", "c \r\nd"},
 };
@@ -121,7 +120,7 @@ std::vector<std::string> everyByteInputs() {
     atTheWrapColumn += std::string(39, 'x') + byte + " y\n\n";
   }
   std::vector<std::string> inputs = {ascending, descending, afterBlankLines, atTheWrapColumn};
-  for (std::string& input : inputs) input += "\x1a" "ignored\n";
+  for (std::string& input : inputs) input += "\x1aignored\n";
   return inputs;
 }
 
@@ -151,7 +150,7 @@ TEST(Limits, EndOfTextAtEveryPositionEndsTheInputThere) {
     const Settings settings = settingsFor(letters, "Notes");
     for (std::size_t at = 0; at <= text.size(); ++at) {
       const std::string head = text.substr(0, at);
-      const std::string input = head + "\x1a" + text.substr(at) + "\x1a" "more";
+      const std::string input = head + "\x1a" + text.substr(at) + "\x1amore";
       const std::string expected = oracle::referenceBody(settings, head);
       for (const std::vector<std::size_t>& pieces :
            {std::vector<std::size_t>{1u << 20}, std::vector<std::size_t>{1},
@@ -177,7 +176,7 @@ const TitleCase kTitleCases[] = {
     {"line feeds inside and at the end", "a\nb\n", "a\nb\n"},
     {"markup", "<b>&amp;\"'</b>", "<b>&amp;\"'</b>"},
     {"bytes from 0x80 up", "\x80\x93\x9f\xa0\xe9\xff", "\x80\x93\x9f\xa0\xe9\xff"},
-    {"control bytes and the end-of-text byte", "\x01\t\x1a" "z", "\x01\t\x1a" "z"},
+    {"control bytes and the end-of-text byte", "\x01\t\x1az", "\x01\t\x1az"},
     {"a CR LF pair cut after its CR", std::string(78, 't') + "\r\n", std::string(78, 't') + "\r"},
     {"a line feed past the 79th byte", std::string(79, 't') + "\n", std::string(79, 't')},
 };
