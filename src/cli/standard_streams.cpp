@@ -67,6 +67,7 @@ void prepareStandardStreams() {
   _setmode(1, _O_BINARY);
 #else
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
 

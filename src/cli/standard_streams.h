@@ -8,8 +8,8 @@
 namespace quilix {
 
 // Puts both streams in binary mode where the platform has a text mode, so that only the
-// program applies the DOS conventions, and turns a reader that went away into a write
-// error rather than a signal.
+// program applies the DOS conventions, and turns a reader that went away, or a file grown
+// to its size limit, into a write error rather than a signal.
 void prepareStandardStreams();
 
 ByteSource standardInput();

@@ -11,6 +11,7 @@ import errno
 import fcntl
 import os
 import re
+import resource
 import signal
 import subprocess
 import sys
@@ -109,6 +110,39 @@ def check_full_disk_endless_input(command, emulated):
     status, stderr = finish(process)
     expect_failure(status, stderr, b"cannot write standard output",
                    strerror(errno.ENOSPC, emulated))
+
+
+def check_file_size_limit(command, emulated):
+    """Output to a file that reaches the size limit: a write error, not the signal that ends
+    a process by default; the file keeps all it could take."""
+    if emulated:
+        return  # the limit and its signal reach the emulator, not the program
+    arguments = ["-sdt", "Notes"]
+    normal = run(command, arguments, SAMPLE * 100)
+    limit = 10000
+    if len(normal.stdout) <= limit:
+        raise Failure("the normal run is too short for the limit")
+    with tempfile.TemporaryFile() as output:
+        soft, hard = resource.getrlimit(resource.RLIMIT_FSIZE)
+        # The child inherits the limit when it starts; this process keeps its own.
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, hard))
+        try:
+            process = start(command, arguments, stdout=output)
+        finally:
+            resource.setrlimit(resource.RLIMIT_FSIZE, (soft, hard))
+        try:
+            process.stdin.write(SAMPLE * 100)
+            process.stdin.close()
+        except BrokenPipeError:
+            pass
+        process.stdin = None
+        status, stderr = finish(process)
+        output.seek(0)
+        written = output.read()
+    expect_failure(status, stderr, b"cannot write standard output",
+                   strerror(errno.EFBIG, emulated))
+    if written != normal.stdout[:limit]:
+        raise Failure(f"{len(written)} bytes in the file, expected the first {limit} of a run")
 
 
 def check_closed_output(command, emulated):
@@ -252,6 +286,7 @@ def check_slow_reader(command, emulated):
 CHECKS = [
     ("standard output is a full disk", check_full_disk),
     ("a full disk with endless input", check_full_disk_endless_input),
+    ("standard output reaches the file size limit", check_file_size_limit),
     ("standard output is closed", check_closed_output),
     ("standard error is closed too", check_closed_error_stream),
     ("standard input is a directory or closed", check_unreadable_input),
