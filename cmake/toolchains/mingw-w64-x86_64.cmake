@@ -25,11 +25,17 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # program needs them. The UTF-8 locale lets wine read arguments as UTF-8, which it hands to
 # the program in the ANSI code page (1252) as a Windows console would. env, unlike
 # `cmake -E env`, leaves a closed standard stream closed.
+#
+# Debian's wine64 has no preloader to keep the low addresses free, and about one start in ten
+# thousand fails (c0000018, "failed to map the shared user data") when the kernel's randomly
+# placed heap of the loader lands on 0x7ffe0000, where Windows keeps that data. With an mmap
+# threshold of 0, glibc's malloc in wine's Unix side never makes that heap.
 find_program(QUILIX_WINE NAMES wine wine64)
 find_program(QUILIX_WINESERVER NAMES wineserver)
 set(QUILIX_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 set(QUILIX_WINE_ENVIRONMENT
-    LC_ALL=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= WINEPREFIX=${QUILIX_WINE_PREFIX})
+    LC_ALL=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= WINEPREFIX=${QUILIX_WINE_PREFIX}
+    GLIBC_TUNABLES=glibc.malloc.mmap_threshold=0)
 if(QUILIX_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR env ${QUILIX_WINE_ENVIRONMENT} ${QUILIX_WINE})
 endif()
