@@ -93,9 +93,9 @@ class Failure(Exception):
     pass
 
 
-# Set for a Windows program under an emulator: it gets its arguments through a Unicode
-# command line, in the ANSI code page (1252), so each byte goes to wine as the UTF-8 text of
-# its character in that page.
+# Set for a Windows program (.exe) under wine: it gets its arguments through a Unicode command
+# line, in the ANSI code page (1252), so each byte goes to wine as the UTF-8 text of its
+# character in that page.
 ARGUMENT_PAGE = None
 
 
@@ -162,7 +162,7 @@ def main():
     options = parser.parse_args()
     command = options.emulator.split() + [options.program]
     global ARGUMENT_PAGE
-    ARGUMENT_PAGE = "cp1252" if options.emulator else None
+    ARGUMENT_PAGE = "cp1252" if options.program.lower().endswith(".exe") else None
 
     checks = [(f"{case[0]} (TZ={zone})", lambda c=case, z=zone: check_case(command, c, z))
               for case in CASES[:3] for zone in STAMP_ZONES]
