@@ -4,21 +4,6 @@
 # cross check against a native program; fails when a test fails or was skipped.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source .ci/lib.sh
 
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-
-cmake -B build-arm64-native -DCMAKE_BUILD_TYPE=Release -DQUILIX_BUILD_TESTS=OFF \
-  -DQUILIX_BUILD_BENCH=OFF
-cmake --build build-arm64-native -j 4 --target quilix
-
-cmake --preset arm64 -DQUILIX_NATIVE_PROGRAM="$PWD/build-arm64-native/quilix"
-cmake --build --preset arm64 -j 4
-if ! ctest --preset arm64 2>&1 | tee "$log"; then
-  echo "35-arm64: tests failed for the ARM program" >&2
-  exit 1
-fi
-if grep -q -E '\(Skipped\)|[1-9][0-9]* skipped' "$log"; then
-  echo "35-arm64: some tests were skipped for the ARM program" >&2
-  exit 1
-fi
+crossTests 35-arm64 arm64
