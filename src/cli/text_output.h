@@ -55,11 +55,6 @@ class OutputCursor {
     std::memcpy(at_, kLineEnd, sizeof kLineEnd);
     at_ += sizeof kLineEnd;
   }
-  // Text that holds no LF, as it is.
-  void putVerbatim(const char* text, std::size_t size) {
-    std::memcpy(at_, text, size);
-    at_ += size;
-  }
   // The first `size` bytes of a text of kWidth bytes, copied whole: a copy of fixed width
   // is one or two moves, and the bytes past `size` are overwritten by what follows.
   template <std::size_t kWidth>
