@@ -77,13 +77,14 @@ ByteSink standardOutput() { return ByteSink{writeStandardOutput, nullptr}; }
 void reportFailure(const char* what, int error) {
   char line[256];
   char* at = line;
-  const char* end = line + sizeof line;
+  // A text too long for the line is cut, and the line end always has its place.
+  const char* end = line + sizeof line - 1;
   appendText(at, end, "quilix: ");
   appendText(at, end, what);
   appendText(at, end, ": ");
   appendText(at, end, std::strerror(error));
   // Standard error keeps the platform's text mode, which supplies its own line ends.
-  appendText(at, end, "\n");
+  *at++ = '\n';
   writeAll(2, line, static_cast<std::size_t>(at - line));
 }
 
