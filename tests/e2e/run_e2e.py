@@ -13,6 +13,10 @@ import subprocess
 import sys
 import time
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from checklist import report  # noqa: E402
+
 STAMP = re.compile(rb"(\d{2,3})-(\d{2})-(\d{2}) (\d{2}):(\d{2})\.(\d{2})")
 BUILT = re.compile(rb"compiled ([A-Z][a-z]{2} [ \d]\d \d{4}) (\d{2}:\d{2}:\d{2})")
 
@@ -168,17 +172,15 @@ def main():
               for case in CASES[:3] for zone in STAMP_ZONES]
     checks += [(case[0], lambda c=case: check_case(command, c, "UTC0")) for case in CASES[3:]]
 
-    failed = 0
-    for name, check in checks:
-        try:
-            check()
-        except (Failure, subprocess.TimeoutExpired) as failure:
-            failed += 1
-            print(f"FAIL {name}: {failure}")
-        else:
-            print(f"ok   {name}")
-    print(f"{len(checks) - failed} passed, {failed} failed")
-    return 1 if failed else 0
+    return report((name, failure_of(check)) for name, check in checks)
+
+
+def failure_of(check):
+    try:
+        check()
+    except (Failure, subprocess.TimeoutExpired) as failure:
+        return failure
+    return None
 
 
 if __name__ == "__main__":

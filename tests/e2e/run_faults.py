@@ -18,6 +18,10 @@ import sys
 import tempfile
 import threading
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from checklist import report  # noqa: E402
+
 # A run that does not end within this time is taken to hang; no case needs more than a
 # fraction of it.
 HANG_SECONDS = 60
@@ -305,17 +309,15 @@ def main():
     command = options.emulator.split() + [options.program]
     emulated = bool(options.emulator)
 
-    failed = 0
-    for name, check in CHECKS:
-        try:
-            check(command, emulated)
-        except (Failure, subprocess.TimeoutExpired) as failure:
-            failed += 1
-            print(f"FAIL {name}: {failure}")
-        else:
-            print(f"ok   {name}")
-    print(f"{len(CHECKS) - failed} passed, {failed} failed")
-    return 1 if failed else 0
+    return report((name, failure_of(check, command, emulated)) for name, check in CHECKS)
+
+
+def failure_of(check, command, emulated):
+    try:
+        check(command, emulated)
+    except (Failure, subprocess.TimeoutExpired) as failure:
+        return failure
+    return None
 
 
 if __name__ == "__main__":

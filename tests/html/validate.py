@@ -19,6 +19,9 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 import documents  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from checklist import report  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 CATALOG = os.path.join(HERE, "catalog")
 SKIPPED = 77
@@ -82,18 +85,9 @@ def main():
         print(f"SKIPPED: {reason}")
         return SKIPPED
 
-    failed = 0
     with documents.temporary_folder() as folder:
         converted = documents.convert(options.program, folder, with_markers=True)
-        for document in converted:
-            failure = check(document)
-            if failure:
-                failed += 1
-                print(f"FAIL {document.name}: {failure}")
-            else:
-                print(f"ok   {document.name}")
-    print(f"{len(converted) - failed} passed, {failed} failed")
-    return 1 if failed else 0
+        return report((document.name, check(document)) for document in converted)
 
 
 if __name__ == "__main__":
