@@ -20,9 +20,9 @@ constexpr LineEndedText kIndentOpen = withLineEnds("\n<BR>&#160;&#160;&#160;&#16
 constexpr LineEndedText kIndentClose = withLineEnds("\n");
 
 // "[!CONTROL: %x]" for the control bytes 0x00 to 0x08.
-constexpr char kControlMarkers[9][16] = {
-    "[!CONTROL: 0]", "[!CONTROL: 1]", "[!CONTROL: 2]", "[!CONTROL: 3]", "[!CONTROL: 4]",
-    "[!CONTROL: 5]", "[!CONTROL: 6]", "[!CONTROL: 7]", "[!CONTROL: 8]"};
+constexpr char kControlMarkers[9][16] = {"[!CONTROL: 0]", "[!CONTROL: 1]", "[!CONTROL: 2]",
+                                         "[!CONTROL: 3]", "[!CONTROL: 4]", "[!CONTROL: 5]",
+                                         "[!CONTROL: 6]", "[!CONTROL: 7]", "[!CONTROL: 8]"};
 constexpr std::size_t kControlMarkerSize = 13;
 
 // The most that one input byte can produce: a paragraph start, the widest encoded form
@@ -32,7 +32,9 @@ constexpr std::size_t kMostOutputPerByte =
 // Input taken per claim on the output buffer.
 constexpr std::size_t kPieceSize = 512;
 
-constexpr bool isWhiteSpace(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+constexpr bool isWhiteSpace(unsigned char c) {
+  return c == ' ' || (c >= 0x09 && c <= 0x0D);
+}
 
 // A byte that is neither a control byte nor white space, after any paragraph start: written
 // as it is, or encoded, and counted.
@@ -108,8 +110,8 @@ std::size_t firstBreak(std::size_t runStart, std::int64_t column) {
 
 // Takes the bytes from `runStart` to `end`, which needed no rules and are already in the
 // output after the cursor: counts them and takes them into the history.
-void takeRun(FilterState& state, const unsigned char* data, std::size_t runStart,
-             std::size_t end, OutputCursor& cursor) {
+void takeRun(FilterState& state, const unsigned char* data, std::size_t runStart, std::size_t end,
+             OutputCursor& cursor) {
   const std::size_t size = end - runStart;
   if (size == 0) return;
   cursor.advance(size);

@@ -62,8 +62,8 @@ inline Bytes signedBelow(Bytes v, unsigned char c) {
   return each(v, splat(c), [](__m128i x, __m128i y) { return _mm_cmplt_epi8(x, y); });
 }
 inline Mask bits(Bytes v) {
-  return static_cast<Mask>(_mm_movemask_epi8(v.low)) |
-         static_cast<Mask>(_mm_movemask_epi8(v.high)) << 16;
+  return static_cast<Mask>(_mm_movemask_epi8(v.low)) | static_cast<Mask>(_mm_movemask_epi8(v.high))
+                                                           << 16;
 }
 
 #elif defined(QUILIX_BLOCKS_NEON)
@@ -76,12 +76,24 @@ using Bytes = uint8x16_t;
 using Mask = std::uint64_t;
 inline constexpr unsigned kBitsPerByte = 4;
 
-inline Bytes load(const unsigned char* p) { return vld1q_u8(p); }
-inline void store(void* p, Bytes v) { vst1q_u8(static_cast<unsigned char*>(p), v); }
-inline Bytes splat(unsigned char c) { return vdupq_n_u8(c); }
-inline Bytes equal(Bytes a, unsigned char c) { return vceqq_u8(a, splat(c)); }
-inline Bytes either(Bytes a, Bytes b) { return vorrq_u8(a, b); }
-inline Bytes atMost(Bytes v, unsigned char c) { return vcleq_u8(v, splat(c)); }
+inline Bytes load(const unsigned char* p) {
+  return vld1q_u8(p);
+}
+inline void store(void* p, Bytes v) {
+  vst1q_u8(static_cast<unsigned char*>(p), v);
+}
+inline Bytes splat(unsigned char c) {
+  return vdupq_n_u8(c);
+}
+inline Bytes equal(Bytes a, unsigned char c) {
+  return vceqq_u8(a, splat(c));
+}
+inline Bytes either(Bytes a, Bytes b) {
+  return vorrq_u8(a, b);
+}
+inline Bytes atMost(Bytes v, unsigned char c) {
+  return vcleq_u8(v, splat(c));
+}
 inline Bytes signedBelow(Bytes v, unsigned char c) {
   return vcltq_s8(vreinterpretq_s8_u8(v), vdupq_n_s8(static_cast<std::int8_t>(c)));
 }
@@ -104,14 +116,18 @@ inline Bytes each(Bytes v, Op op) {
   for (unsigned char& c : v.b) c = op(c);
   return v;
 }
-inline unsigned char truth(bool t) { return t ? 0xFF : 0x00; }
+inline unsigned char truth(bool t) {
+  return t ? 0xFF : 0x00;
+}
 
 inline Bytes load(const unsigned char* p) {
   Bytes v;
   std::memcpy(v.b, p, kSize);
   return v;
 }
-inline void store(void* p, Bytes v) { std::memcpy(p, v.b, kSize); }
+inline void store(void* p, Bytes v) {
+  std::memcpy(p, v.b, kSize);
+}
 inline Bytes splat(unsigned char c) {
   Bytes v;
   std::memset(v.b, c, kSize);
@@ -146,7 +162,9 @@ inline Mask from(std::size_t offset) {
   return offset < kSize ? (kAll << (offset * kBitsPerByte)) & kAll : 0;
 }
 // The mask of the byte at `offset` (below kSize).
-inline Mask at(std::size_t offset) { return kFirstByte << (offset * kBitsPerByte); }
+inline Mask at(std::size_t offset) {
+  return kFirstByte << (offset * kBitsPerByte);
+}
 
 // The offset of the first byte in a mask that is not empty.
 inline std::size_t first(Mask m) {

@@ -9,6 +9,8 @@ namespace quilix {
 inline constexpr std::size_t kEntitySlotSize = 10;
 inline constexpr unsigned char kFirstEntityByte = 0xA0;
 
+// Laid out as the Latin-1 code chart: each line a half row.
+// clang-format off
 inline constexpr char entityTable[96][kEntitySlotSize] = {
     // 0xA0
     "&nbsp;", "&iexcl;", "&cent;", "&pound;", "&curren;", "&yen;", "&brvbar;", "&sect;",
@@ -29,5 +31,6 @@ inline constexpr char entityTable[96][kEntitySlotSize] = {
     "&eth;", "&ntilde;", "&ograve;", "&oacute;", "&ocirc;", "&otilde;", "&ouml;", "&#247;",
     "&oslash;", "&ugrave;", "&uacute;", "&ucirc;", "&uuml;", "&yacute;", "&thorn;", "&yuml;",
 };
+// clang-format on
 
 }  // namespace quilix

@@ -8,18 +8,27 @@ namespace quilix {
 
 namespace {
 
+// The option letters and the switches they turn on.
+struct OptionLetter {
+  char letter;
+  bool Settings::*option;
+};
+constexpr OptionLetter kOptionLetters[] = {
+    {'T', &Settings::noTags},           {'e', &Settings::noEntities},
+    {'d', &Settings::noStamp},          {'h', &Settings::noHead},
+    {'s', &Settings::noSections},       {'t', &Settings::titleHeading},
+    {'i', &Settings::indentParagraphs},
+};
+
 // Sets the switch of one option letter; false for "?" and any letter that is not one.
 bool applyOptionLetter(char letter, Settings& settings) {
-  switch (letter) {
-    case 'T': settings.noTags = true; return true;
-    case 'e': settings.noEntities = true; return true;
-    case 'd': settings.noStamp = true; return true;
-    case 'h': settings.noHead = true; return true;
-    case 's': settings.noSections = true; return true;
-    case 't': settings.titleHeading = true; return true;
-    case 'i': settings.indentParagraphs = true; return true;
-    default: return false;
+  for (const OptionLetter& known : kOptionLetters) {
+    if (known.letter == letter) {
+      settings.*known.option = true;
+      return true;
+    }
   }
+  return false;
 }
 
 // A title longer than the field is cut to its first kTitleCapacity bytes.

@@ -8,8 +8,9 @@
 #include <fcntl.h>
 #include <io.h>
 #else
-#include <csignal>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace quilix {
@@ -24,8 +25,12 @@ long writeSome(int fd, const char* data, std::size_t size) {
   return _write(fd, data, static_cast<unsigned>(size > INT_MAX ? INT_MAX : size));
 }
 #else
-long readSome(int fd, char* buffer, std::size_t capacity) { return ::read(fd, buffer, capacity); }
-long writeSome(int fd, const char* data, std::size_t size) { return ::write(fd, data, size); }
+long readSome(int fd, char* buffer, std::size_t capacity) {
+  return ::read(fd, buffer, capacity);
+}
+long writeSome(int fd, const char* data, std::size_t size) {
+  return ::write(fd, data, size);
+}
 #endif
 
 long readStandardInput(void*, char* buffer, std::size_t capacity) {
@@ -71,8 +76,12 @@ void prepareStandardStreams() {
 #endif
 }
 
-ByteSource standardInput() { return ByteSource{readStandardInput, nullptr}; }
-ByteSink standardOutput() { return ByteSink{writeStandardOutput, nullptr}; }
+ByteSource standardInput() {
+  return ByteSource{readStandardInput, nullptr};
+}
+ByteSink standardOutput() {
+  return ByteSink{writeStandardOutput, nullptr};
+}
 
 void reportFailure(const char* what, int error) {
   char line[256];

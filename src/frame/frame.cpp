@@ -54,6 +54,8 @@ void writeTrailer(TextOutput& out, LocalClock clock) {
   out.write("\n</TT>\n</P>\n");
 }
 
-void writeClosing(TextOutput& out) { out.write("\n</BODY>\n\n</HTML>\n"); }
+void writeClosing(TextOutput& out) {
+  out.write("\n</BODY>\n\n</HTML>\n");
+}
 
 }  // namespace quilix

@@ -63,9 +63,16 @@ const BodyCase kBodyCases[] = {
     {"", "a\nb\n\n", "\n<P>\na b \n</P>\n"},
     // Control bytes are flagged and invisible to the paragraph rules.
     {"", "a\n\x01\nb", "\n<P>\na [!CONTROL: 1]\n</P>\n\n<P>\nb"},
-    {"", std::string("\0\x08" "a", 3), "[!CONTROL: 0][!CONTROL: 8]\n<P>\na"},
+    {"",
+     std::string("\0\x08"
+                 "a",
+                 3),
+     "[!CONTROL: 0][!CONTROL: 8]\n<P>\na"},
     // White space becomes one space each and never breaks a line.
-    {"", "a\tb\x0b\x0c\x0d" "c", "\n<P>\na b   c"},
+    {"",
+     "a\tb\x0b\x0c\x0d"
+     "c",
+     "\n<P>\na b   c"},
     {"", k40 + "\tb\n" + "c", "\n<P>\n" + k40 + " b c"},
     // Wrapping after the space that passes column 40.
     {"", k40 + " b", "\n<P>\n" + k40 + " \nb"},
@@ -78,8 +85,9 @@ const BodyCase kBodyCases[] = {
     {"", std::string(40, '"') + " b", "\n<P>\n" + repeat("&#034;", 40) + " \nb"},
     // Encoding, and raw bytes with "e".
     {"", "<&>\"'\x7f\x0e\x1f", "\n<P>\n&lt;&amp;&gt;&#034;'\x7f\x0e\x1f"},
-    {"", "\x80\x93\x9f", "\n<P>\n[!UNSUPPORTED: 128 \x80][!UNSUPPORTED: 147 \x93]"
-                         "[!UNSUPPORTED: 159 \x9f]"},
+    {"", "\x80\x93\x9f",
+     "\n<P>\n[!UNSUPPORTED: 128 \x80][!UNSUPPORTED: 147 \x93]"
+     "[!UNSUPPORTED: 159 \x9f]"},
     {"", "\xa0\xff", "\n<P>\n&nbsp;&yuml;"},
     {"e", "<&\x80\xa0\xff\"", "\n<P>\n<&\x80\xa0\xff\""},
     {"e", "a\x02", "\n<P>\na[!CONTROL: 2]"},

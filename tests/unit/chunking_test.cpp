@@ -27,9 +27,12 @@ std::string referenceFor(const char* letters, const std::string& input) {
 // Inputs that reach every rule: prose with CR LF lines and blank lines, bytes that need the
 // rules packed close, long words, runs of line ends, and every byte value at random.
 std::string randomInput(std::mt19937& random, int kind, std::size_t size) {
-  static const std::string kWords[] = {"a", "to", "the", "word", "caf\xe9", "\x93quoted\x94",
-                                       "<tag>", "A&B", "\"q\"", "longerword", "x"};
-  static const char kSpecial[] = " \n\r\t\x0b\x0c<>&\"\xe9\xa0\x80\x9f\x01\x08\x1a" "ab";
+  static const std::string kWords[] = {
+      "a",     "to",  "the",   "word",       "caf\xe9", "\x93quoted\x94",
+      "<tag>", "A&B", "\"q\"", "longerword", "x"};
+  static const char kSpecial[] =
+      " \n\r\t\x0b\x0c<>&\"\xe9\xa0\x80\x9f\x01\x08\x1a"
+      "ab";
   std::string text;
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
   while (text.size() < size) {
@@ -58,9 +61,12 @@ std::string randomInput(std::mt19937& random, int kind, std::size_t size) {
 
 std::vector<std::size_t> randomPieces(std::mt19937& random) {
   switch (random() % 4) {
-    case 0: return {1u << 20};
-    case 1: return {1};
-    case 2: return {static_cast<std::size_t>(1 + random() % 40)};
+    case 0:
+      return {1u << 20};
+    case 1:
+      return {1};
+    case 2:
+      return {static_cast<std::size_t>(1 + random() % 40)};
     default: {
       std::vector<std::size_t> pieces;
       for (int i = 0; i < 64; ++i) pieces.push_back(1 + random() % 100);
@@ -86,7 +92,8 @@ TEST(Chunking, RandomInputsGiveTheBodyOfThePlainModel) {
 TEST(Chunking, EverySplitOfSmallInputsGivesTheSameBody) {
   const std::string kInputs[] = {
       "ab\r\n\r\ncd\r\n",
-      "a\r\n\r\n\r\n\r\nb \x1a" "c",
+      "a\r\n\r\n\r\n\r\nb \x1a"
+      "c",
       std::string(39, 'x') + " " + std::string(38, 'y') + "\r\n\r\nz",
       "\xe9\xe9\xe9\xe9\xe9\xe9 a\x93q\x94 <&> \x01\r\n\x02\r\nb",
       "\n\n\n a \n\n\t\n\x0b\n b",

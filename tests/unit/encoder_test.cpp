@@ -20,15 +20,18 @@ constexpr char kEntityNames[] =
 
 std::string expectedForm(int c) {
   switch (c) {
-    case '"': return "&#034;";
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
+    case '"':
+      return "&#034;";
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
   }
   if (c < 0x80) return std::string(1, static_cast<char>(c));
   if (c < 0xA0) {
-    return "[!UNSUPPORTED: " + std::to_string(c) + " " + std::string(1, static_cast<char>(c)) +
-           "]";
+    return "[!UNSUPPORTED: " + std::to_string(c) + " " + std::string(1, static_cast<char>(c)) + "]";
   }
   std::istringstream names(kEntityNames);
   std::string name;

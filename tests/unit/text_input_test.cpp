@@ -36,8 +36,12 @@ const InputCase kCases[] = {
     {"", ""},
     {"a\r\n\r\nb", "a\n\nb"},
     {"\ra\rb\r\r", "ab"},
-    {"ab\x1a" "cd", "ab"},
-    {"\x1a" "ab", ""},
+    {"ab\x1a"
+     "cd",
+     "ab"},
+    {"\x1a"
+     "ab",
+     ""},
     {"a\r\x1a\r\nb", "a"},
     {std::string("\xff\xfe\x00z", 4), std::string("\xff\xfe\x00z", 4)},
 };
@@ -55,7 +59,10 @@ TEST(TextInput, DropsCarriageReturnsAndStopsAtEndOfText) {
 TEST(TextInput, DoesNotDependOnWhereReadsEnd) {
   // A CR LF pair split across reads, 0x1A as the last byte of a read, a blank line split.
   EXPECT_EQ(delivered(ChunkedSource{"ab\r\ncd", {3}}), "ab\ncd");
-  EXPECT_EQ(delivered(ChunkedSource{"ab\x1a" "cd\x1a", {3}}), "ab");
+  EXPECT_EQ(delivered(ChunkedSource{"ab\x1a"
+                                    "cd\x1a",
+                                    {3}}),
+            "ab");
   EXPECT_EQ(delivered(ChunkedSource{"a\r\n\r\nb", {2, 2}}), "a\n\nb");
 }
 
