@@ -1,5 +1,17 @@
-"""The report of a test script: one line a check and the closing count, which CTest's log
-shows and CI reads."""
+"""What the test scripts share: the program under test as a command, and the report, one
+line a check and the closing count, which CTest's log shows and CI reads."""
+
+import argparse
+
+
+def program_command():
+    """The --program to test, and the command that runs it: under --emulator when one is
+    given."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--emulator", default="", help="command that runs the program")
+    options = parser.parse_args()
+    return options.program, options.emulator.split() + [options.program]
 
 
 def report(results):

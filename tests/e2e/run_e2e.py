@@ -5,7 +5,6 @@ standard output, standard error and the exit status.
 The time stamps and the build date in a document are checked for their form, and the stamps
 for being the local time of the run, before the document is compared byte for byte.
 """
-import argparse
 import datetime
 import os
 import re
@@ -15,7 +14,7 @@ import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from checklist import report  # noqa: E402
+from checklist import program_command, report  # noqa: E402
 
 STAMP = re.compile(rb"(\d{2,3})-(\d{2})-(\d{2}) (\d{2}):(\d{2})\.(\d{2})")
 BUILT = re.compile(rb"compiled ([A-Z][a-z]{2} [ \d]\d \d{4}) (\d{2}:\d{2}:\d{2})")
@@ -160,13 +159,9 @@ def check_case(command, case, zone):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--emulator", default="", help="command that runs the program")
-    options = parser.parse_args()
-    command = options.emulator.split() + [options.program]
+    program, command = program_command()
     global ARGUMENT_PAGE
-    ARGUMENT_PAGE = "cp1252" if options.program.lower().endswith(".exe") else None
+    ARGUMENT_PAGE = "cp1252" if program.lower().endswith(".exe") else None
 
     checks = [(f"{case[0]} (TZ={zone})", lambda c=case, z=zone: check_case(command, c, z))
               for case in CASES[:3] for zone in STAMP_ZONES]

@@ -6,7 +6,6 @@ Every failure must end the run with status 2 and exactly one line on standard er
 must end it promptly even when the input never ends; a slow reader must get exactly the bytes
 of a normal run.
 """
-import argparse
 import errno
 import fcntl
 import os
@@ -20,7 +19,7 @@ import threading
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from checklist import report  # noqa: E402
+from checklist import program_command, report  # noqa: E402
 
 # A run that does not end within this time is taken to hang; no case needs more than a
 # fraction of it.
@@ -302,12 +301,8 @@ CHECKS = [
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--emulator", default="", help="command that runs the program")
-    options = parser.parse_args()
-    command = options.emulator.split() + [options.program]
-    emulated = bool(options.emulator)
+    program, command = program_command()
+    emulated = command[0] != program
 
     return report((name, failure_of(check, command, emulated)) for name, check in CHECKS)
 
