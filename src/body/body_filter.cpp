@@ -54,6 +54,8 @@ void takeOrdinaryByte(FilterState& state, unsigned char c, OutputCursor& cursor)
 template <bool kRaw>
 void applyRules(FilterState& state, unsigned char c, const Settings& settings,
                 OutputCursor& cursor) {
+  // A CR is dropped wherever it stands, so that CR LF line ends are read as LF.
+  if (c == '\r') return;
   // A control byte is flagged and otherwise invisible to the paragraph rules.
   if (c <= 0x08) {
     cursor.putPadded(kControlMarkers[c], kControlMarkerSize);
@@ -108,16 +110,28 @@ std::size_t firstBreak(std::size_t runStart, std::int64_t column) {
   return runStart + (column < kWrapColumn ? static_cast<std::size_t>(kWrapColumn - column) : 0);
 }
 
+// The mask of the bytes of the block at `blockStart` from `position` on.
+block::Mask fromPosition(std::size_t position, std::size_t blockStart) {
+  return block::from(position > blockStart ? position - blockStart : 0);
+}
+
+// Takes `size` bytes that are already in the output after the cursor and count one column
+// each, the last two of them in the history as `prev` and `last`.
+void takeRunAndByte(FilterState& state, std::size_t size, unsigned char prev, unsigned char last,
+                    OutputCursor& cursor) {
+  cursor.advance(size);
+  state.column += static_cast<std::int64_t>(size);
+  state.prevChar = prev;
+  state.lastChar = last;
+}
+
 // Takes the bytes from `runStart` to `end`, which needed no rules and are already in the
 // output after the cursor: counts them and takes them into the history.
 void takeRun(FilterState& state, const unsigned char* data, std::size_t runStart, std::size_t end,
              OutputCursor& cursor) {
   const std::size_t size = end - runStart;
   if (size == 0) return;
-  cursor.advance(size);
-  state.column += static_cast<std::int64_t>(size);
-  state.prevChar = size >= 2 ? data[end - 2] : state.lastChar;
-  state.lastChar = data[end - 1];
+  takeRunAndByte(state, size, size >= 2 ? data[end - 2] : state.lastChar, data[end - 1], cursor);
 }
 
 }  // namespace
@@ -176,51 +190,63 @@ void BodyFilter::filterPiece(const unsigned char* data, std::size_t size) {
   for (std::size_t at = 0; at < size; at += kSize) {
     const Bytes v = load(data + at);
     if (runStart <= at) store(cursor.at() + (at - runStart), v);
-    Mask rules = bytesNeedingRules<kRaw>(v);
-    // The spaces at which the current run would stop, when it gets that far in this block.
-    auto breakingSpaces = [&] {
-      if (breakFrom >= at + kSize) return Mask{0};
-      return bits(equal(v, ' ')) & from(breakFrom > at ? breakFrom - at : 0);
+    const Mask spaces = bits(equal(v, ' '));
+    // The bytes of this block from the run on that take the rules, and the spaces that
+    // break the line, lowest first.
+    Mask pending = bytesNeedingRules<kRaw>(v) & fromPosition(runStart, at);
+    Mask breaking = spaces & fromPosition(breakFrom, at);
+    // After a byte that took the rules, the run starts again behind what it wrote.
+    auto startRun = [&](std::size_t start) {
+      runStart = start;
+      breakFrom = firstBreak(start, state.column);
+      breaking = spaces & fromPosition(breakFrom, at);
+      store(cursor.at(), load(data + start));
     };
-    Mask stops = rules | breakingSpaces();
-    if (runStart > at) stops &= from(runStart - at);
-    while (stops != 0) {
-      const std::size_t stop = at + first(stops);
+    while ((pending | breaking) != 0) {
+      const std::size_t stop = at + first(pending | breaking);
       if (stop >= size) break;
       const unsigned char c = data[stop];
-      const unsigned char before = stop > runStart ? data[stop - 1] : state.lastChar;
-      if (c == '\n' && before != '\n') {
-        // A LF that cannot end a paragraph is white space: a space within the run.
-        cursor.at()[stop - runStart] = ' ';
-        stops &= ~block::at(stop - at);
-        continue;
-      }
+      const std::size_t runSize = stop - runStart;
       if (c == ' ') {
         // Only a space that passes the wrapping column stops a run: the line breaks after it.
-        cursor.advance(stop - runStart);
+        const unsigned char before = runSize > 0 ? data[stop - 1] : state.lastChar;
+        cursor.advance(runSize);
         cursor.put(' ');
         cursor.putLineEnd();
         state = FilterState{before, ' ', 0};
-        runStart = stop + 1;
-        // The next space to break the line lies beyond this block.
-        breakFrom = firstBreak(runStart, 0);
-        store(cursor.at(), load(data + runStart));
-        stops = rules & from(runStart - at);
+        startRun(stop + 1);
         continue;
       }
-      takeRun(state, data, runStart, stop, cursor);
-      runStart = stop + 1;
-      if (c > 0x0D) {
-        // Markup characters and Latin-1 letters, the most common bytes here, are plain bytes
-        // within a paragraph.
+      pending &= pending - 1;
+      if (c == '\r') {
+        const unsigned char before = runSize > 0 ? data[stop - 1] : state.lastChar;
+        if (stop + 1 < size && data[stop + 1] == '\n' && before != '\n') {
+          // The common CR LF inside a paragraph: the LF's space takes the CR's place.
+          cursor.at()[runSize] = ' ';
+          takeRunAndByte(state, runSize + 1, before, '\n', cursor);
+          pending &= ~(Mask{2} << (stop - at));
+          startRun(stop + 2);
+        } else {
+          takeRun(state, data, runStart, stop, cursor);
+          startRun(stop + 1);
+        }
+      } else if (c == '\n' && (runSize > 0 ? data[stop - 1] : state.lastChar) != '\n') {
+        // A LF that cannot end a paragraph is white space: a space within the run.
+        cursor.at()[runSize] = ' ';
+      } else if (c > 0x0D) {
+        // Markup characters and Latin-1 letters, the most common bytes here, are plain
+        // bytes within a paragraph.
+        takeRun(state, data, runStart, stop, cursor);
         takeOrdinaryByte<kRaw>(state, c, cursor);
+        startRun(stop + 1);
       } else {
+        takeRun(state, data, runStart, stop, cursor);
+        runStart = stop + 1;
         applyRules<kRaw>(state, c, settings_, cursor);
         takeBytesAfterBlankLine();
+        pending &= fromPosition(runStart, at);
+        startRun(runStart);
       }
-      breakFrom = firstBreak(runStart, state.column);
-      store(cursor.at(), load(data + runStart));
-      stops = (rules | breakingSpaces()) & from(runStart - at);
     }
   }
   takeRun(state, data, runStart, size, cursor);

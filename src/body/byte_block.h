@@ -1,6 +1,9 @@
 // A block of bytes at a time: the few vector operations that the converter's fast paths need,
 // for SSE2, for NEON, and in portable code that works a byte at a time. The variant is
 // chosen at compile time; defining QUILIX_PORTABLE forces the portable one.
+//
+// A block is 64 bytes in every variant, and its mask has one bit a byte, in byte order, so
+// that one mask and one branch serve 64 bytes.
 #pragma once
 
 #include <cstddef>
@@ -10,169 +13,196 @@
 #if !defined(QUILIX_PORTABLE) && (defined(__SSE2__) || defined(_M_X64))
 #include <emmintrin.h>
 #define QUILIX_BLOCKS_SSE2 1
-#elif !defined(QUILIX_PORTABLE) && defined(__ARM_NEON)
+#elif !defined(QUILIX_PORTABLE) && defined(__ARM_NEON) && defined(__aarch64__)
 #include <arm_neon.h>
 #define QUILIX_BLOCKS_NEON 1
 #endif
 
 namespace quilix::block {
 
+inline constexpr std::size_t kSize = 64;
+using Mask = std::uint64_t;
+
 // Each variant has a namespace of its own, so that code built with different variants can
 // be linked together (the tests do).
 #if defined(QUILIX_BLOCKS_SSE2)
 inline namespace sse2 {
 
-// Two registers a block: one mask and one branch serve 32 bytes.
-inline constexpr std::size_t kSize = 32;
-struct Bytes {
-  __m128i low, high;
-};
-// A mask has one bit a byte, in byte order.
-using Mask = std::uint32_t;
-inline constexpr unsigned kBitsPerByte = 1;
-
-template <typename Op>
-inline Bytes each(Bytes a, Bytes b, Op op) {
-  return Bytes{op(a.low, b.low), op(a.high, b.high)};
+using Register = __m128i;
+inline Register loadRegister(const unsigned char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
-inline Bytes load(const unsigned char* p) {
-  return Bytes{_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
-               _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16))};
+inline void storeRegister(unsigned char* p, Register r) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), r);
 }
-inline void store(void* p, Bytes v) {
-  _mm_storeu_si128(static_cast<__m128i*>(p), v.low);
-  _mm_storeu_si128(static_cast<__m128i*>(p) + 1, v.high);
+inline Register splatRegister(unsigned char c) {
+  return _mm_set1_epi8(static_cast<char>(c));
 }
-inline Bytes splat(unsigned char c) {
-  const __m128i r = _mm_set1_epi8(static_cast<char>(c));
-  return Bytes{r, r};
+inline Register equalRegisters(Register a, Register b) {
+  return _mm_cmpeq_epi8(a, b);
 }
-inline Bytes equal(Bytes v, unsigned char c) {
-  return each(v, splat(c), [](__m128i a, __m128i b) { return _mm_cmpeq_epi8(a, b); });
+inline Register eitherRegister(Register a, Register b) {
+  return _mm_or_si128(a, b);
 }
-inline Bytes either(Bytes a, Bytes b) {
-  return each(a, b, [](__m128i x, __m128i y) { return _mm_or_si128(x, y); });
+inline Register atMostRegister(Register a, Register b) {
+  return _mm_cmpeq_epi8(_mm_min_epu8(a, b), a);
 }
-inline Bytes atMost(Bytes v, unsigned char c) {
-  return each(v, splat(c),
-              [](__m128i x, __m128i y) { return _mm_cmpeq_epi8(_mm_min_epu8(x, y), x); });
+inline Register signedBelowRegister(Register a, Register b) {
+  return _mm_cmplt_epi8(a, b);
 }
-// Below `c` when read as signed bytes: the ASCII bytes below it, and 0x80 to 0xFF.
-inline Bytes signedBelow(Bytes v, unsigned char c) {
-  return each(v, splat(c), [](__m128i x, __m128i y) { return _mm_cmplt_epi8(x, y); });
+inline Mask registerBits(Register r) {
+  return static_cast<Mask>(static_cast<unsigned>(_mm_movemask_epi8(r)));
 }
-inline Mask bits(Bytes v) {
-  return static_cast<Mask>(_mm_movemask_epi8(v.low)) | static_cast<Mask>(_mm_movemask_epi8(v.high))
-                                                           << 16;
-}
+inline constexpr unsigned kBytesPerRegister = 16;
 
 #elif defined(QUILIX_BLOCKS_NEON)
 inline namespace neon {
 
-inline constexpr std::size_t kSize = 16;
-using Bytes = uint8x16_t;
-// A mask has four bits a byte, in byte order: the narrowing shift that stands in for
-// movemask gives them.
-using Mask = std::uint64_t;
-inline constexpr unsigned kBitsPerByte = 4;
-
-inline Bytes load(const unsigned char* p) {
+using Register = uint8x16_t;
+inline Register loadRegister(const unsigned char* p) {
   return vld1q_u8(p);
 }
-inline void store(void* p, Bytes v) {
-  vst1q_u8(static_cast<unsigned char*>(p), v);
+inline void storeRegister(unsigned char* p, Register r) {
+  vst1q_u8(p, r);
 }
-inline Bytes splat(unsigned char c) {
+inline Register splatRegister(unsigned char c) {
   return vdupq_n_u8(c);
 }
-inline Bytes equal(Bytes a, unsigned char c) {
-  return vceqq_u8(a, splat(c));
+inline Register equalRegisters(Register a, Register b) {
+  return vceqq_u8(a, b);
 }
-inline Bytes either(Bytes a, Bytes b) {
+inline Register eitherRegister(Register a, Register b) {
   return vorrq_u8(a, b);
 }
-inline Bytes atMost(Bytes v, unsigned char c) {
-  return vcleq_u8(v, splat(c));
+inline Register atMostRegister(Register a, Register b) {
+  return vcleq_u8(a, b);
 }
-inline Bytes signedBelow(Bytes v, unsigned char c) {
-  return vcltq_s8(vreinterpretq_s8_u8(v), vdupq_n_s8(static_cast<std::int8_t>(c)));
+inline Register signedBelowRegister(Register a, Register b) {
+  return vcltq_s8(vreinterpretq_s8_u8(a), vreinterpretq_s8_u8(b));
 }
-inline Mask bits(Bytes v) {
-  return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(v), 4)), 0);
-}
+inline constexpr unsigned kBytesPerRegister = 16;
 
 #else
 inline namespace portable {
 
-inline constexpr std::size_t kSize = 32;
-struct Bytes {
+// A register of the portable variant is a whole block, worked a byte at a time.
+struct Register {
   unsigned char b[kSize];
 };
-using Mask = std::uint32_t;
-inline constexpr unsigned kBitsPerByte = 1;
+template <typename Op>
+inline Register eachPair(Register a, Register b, Op op) {
+  for (std::size_t i = 0; i < kSize; ++i) a.b[i] = op(a.b[i], b.b[i]) ? 0xFF : 0x00;
+  return a;
+}
+inline Register loadRegister(const unsigned char* p) {
+  Register r;
+  std::memcpy(r.b, p, kSize);
+  return r;
+}
+inline void storeRegister(unsigned char* p, Register r) {
+  std::memcpy(p, r.b, kSize);
+}
+inline Register splatRegister(unsigned char c) {
+  Register r;
+  std::memset(r.b, c, kSize);
+  return r;
+}
+inline Register equalRegisters(Register a, Register b) {
+  return eachPair(a, b, [](unsigned char x, unsigned char y) { return x == y; });
+}
+inline Register eitherRegister(Register a, Register b) {
+  for (std::size_t i = 0; i < kSize; ++i) a.b[i] |= b.b[i];
+  return a;
+}
+inline Register atMostRegister(Register a, Register b) {
+  return eachPair(a, b, [](unsigned char x, unsigned char y) { return x <= y; });
+}
+inline Register signedBelowRegister(Register a, Register b) {
+  return eachPair(a, b, [](unsigned char x, unsigned char y) {
+    return static_cast<signed char>(x) < static_cast<signed char>(y);
+  });
+}
+inline Mask registerBits(Register r) {
+  Mask m = 0;
+  for (std::size_t i = 0; i < kSize; ++i) m |= static_cast<Mask>(r.b[i] >> 7) << i;
+  return m;
+}
+inline constexpr unsigned kBytesPerRegister = kSize;
+
+#endif
+
+inline constexpr unsigned kRegisters = kSize / kBytesPerRegister;
+
+struct Bytes {
+  Register r[kRegisters];
+};
 
 template <typename Op>
-inline Bytes each(Bytes v, Op op) {
-  for (unsigned char& c : v.b) c = op(c);
-  return v;
-}
-inline unsigned char truth(bool t) {
-  return t ? 0xFF : 0x00;
+inline Bytes each(Bytes a, Bytes b, Op op) {
+  for (unsigned i = 0; i < kRegisters; ++i) a.r[i] = op(a.r[i], b.r[i]);
+  return a;
 }
 
 inline Bytes load(const unsigned char* p) {
   Bytes v;
-  std::memcpy(v.b, p, kSize);
+  for (unsigned i = 0; i < kRegisters; ++i) v.r[i] = loadRegister(p + i * kBytesPerRegister);
   return v;
 }
 inline void store(void* p, Bytes v) {
-  std::memcpy(p, v.b, kSize);
+  auto* bytes = static_cast<unsigned char*>(p);
+  for (unsigned i = 0; i < kRegisters; ++i) storeRegister(bytes + i * kBytesPerRegister, v.r[i]);
 }
 inline Bytes splat(unsigned char c) {
   Bytes v;
-  std::memset(v.b, c, kSize);
+  for (Register& r : v.r) r = splatRegister(c);
   return v;
 }
 inline Bytes equal(Bytes v, unsigned char c) {
-  return each(v, [c](unsigned char x) { return truth(x == c); });
+  return each(v, splat(c), equalRegisters);
 }
 inline Bytes either(Bytes a, Bytes b) {
-  for (std::size_t i = 0; i < kSize; ++i) a.b[i] |= b.b[i];
-  return a;
+  return each(a, b, eitherRegister);
 }
 inline Bytes atMost(Bytes v, unsigned char c) {
-  return each(v, [c](unsigned char x) { return truth(x <= c); });
+  return each(v, splat(c), atMostRegister);
 }
+// Below `c` when read as signed bytes: the ASCII bytes below it, and 0x80 to 0xFF.
 inline Bytes signedBelow(Bytes v, unsigned char c) {
-  return each(v, [c](unsigned char x) { return truth(x >= 0x80 || x < c); });
+  return each(v, splat(c), signedBelowRegister);
 }
+
+#if defined(QUILIX_BLOCKS_NEON)
+// NEON has no movemask: each byte keeps the one bit of its place in an 8-byte group, and
+// three rounds of pairwise adds gather the bits of all four registers in one word.
+inline Mask bits(Bytes v) {
+  static constexpr std::uint8_t kPlaces[16] = {1, 2, 4, 8, 16, 32, 64, 128,
+                                               1, 2, 4, 8, 16, 32, 64, 128};
+  const uint8x16_t places = vld1q_u8(kPlaces);
+  uint8x16_t sum = vpaddq_u8(vpaddq_u8(vandq_u8(v.r[0], places), vandq_u8(v.r[1], places)),
+                             vpaddq_u8(vandq_u8(v.r[2], places), vandq_u8(v.r[3], places)));
+  sum = vpaddq_u8(sum, sum);
+  return vgetq_lane_u64(vreinterpretq_u64_u8(sum), 0);
+}
+#else
 inline Mask bits(Bytes v) {
   Mask m = 0;
-  for (std::size_t i = 0; i < kSize; ++i) m |= static_cast<Mask>(v.b[i] >> 7) << i;
+  for (unsigned i = 0; i < kRegisters; ++i) m |= registerBits(v.r[i]) << (i * kBytesPerRegister);
   return m;
 }
-
 #endif
-
-inline constexpr Mask kAll = ~Mask{0};
-inline constexpr Mask kFirstByte = (Mask{1} << kBitsPerByte) - 1;
 
 // The mask of the bytes from `offset` (kSize at most) to the end of the block.
 inline Mask from(std::size_t offset) {
-  return offset < kSize ? (kAll << (offset * kBitsPerByte)) & kAll : 0;
+  return offset < kSize ? ~Mask{0} << offset : 0;
 }
 // The mask of the byte at `offset` (below kSize).
 inline Mask at(std::size_t offset) {
-  return kFirstByte << (offset * kBitsPerByte);
+  return Mask{1} << offset;
 }
 
 // The offset of the first byte in a mask that is not empty.
 inline std::size_t first(Mask m) {
-  if constexpr (sizeof(Mask) > sizeof(unsigned)) {
-    return static_cast<std::size_t>(__builtin_ctzll(m)) / kBitsPerByte;
-  } else {
-    return static_cast<std::size_t>(__builtin_ctz(m)) / kBitsPerByte;
-  }
+  return static_cast<std::size_t>(__builtin_ctzll(m));
 }
 
 }  // namespace sse2, neon or portable

@@ -1,6 +1,6 @@
-// The reader of standard input, with the DOS text conventions: every CR byte is dropped
-// wherever it stands, and the first 0x1A byte ends the text. A read error ends the input
-// like end of file, and is kept for the caller to report.
+// The reader of standard input, with the DOS end of text: the first 0x1A byte ends the
+// text. A read error ends the input like end of file, and is kept for the caller to report.
+// CR bytes are delivered; the body filter drops them, where it sees each byte anyway.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +14,7 @@ struct ByteSource {
   void* context;
 };
 
-// A block of delivered bytes: no CR and no 0x1A inside.
+// A block of delivered bytes: no 0x1A inside.
 struct TextSpan {
   const unsigned char* data;
   std::size_t size;
@@ -36,15 +36,10 @@ class TextInput {
   int error() const { return error_; }
 
  private:
-  // Both buffers have room for a block more (32 bytes at most), which the block-wise copy
-  // may touch.
-  static constexpr std::size_t kSlack = 64;
-
   ByteSource source_;
   bool ended_ = false;  // end of file, a read error or the 0x1A byte was met
   int error_ = 0;
-  unsigned char raw_[kCapacity + kSlack] = {};
-  unsigned char text_[kCapacity + kSlack] = {};
+  unsigned char buffer_[kCapacity];
 };
 
 }  // namespace quilix

@@ -70,10 +70,17 @@ const BodyCase kBodyCases[] = {
      "[!CONTROL: 0][!CONTROL: 8]\n<P>\na"},
     // White space becomes one space each and never breaks a line.
     {"",
-     "a\tb\x0b\x0c\x0d"
+     "a\tb\x0b\x0c"
      "c",
-     "\n<P>\na b   c"},
+     "\n<P>\na b  c"},
     {"", k40 + "\tb\n" + "c", "\n<P>\n" + k40 + " b c"},
+    // CR bytes are dropped wherever they stand, so CR LF line ends are read as LF.
+    {"", "ab\r\n\r\ncd\r\n", "\n<P>\nab \n</P>\n\n<P>\ncd "},
+    {"", "\ra\rb\r\r\n\r", "\n<P>\nab "},
+    {"", "a\r\r\n\r\n\r\n\r\nb", "\n<P>\na \n</P>\n  \n<P>\nb"},
+    {"", "\r\n\r\n\r\na", "   \n<P>\na"},
+    {"", k40 + "\r\nb " + k40, "\n<P>\n" + k40 + " b \n" + k40},
+    {"", "\x01\r\n\r\x02\nb", "[!CONTROL: 1] [!CONTROL: 2] \n<P>\nb"},
     // Wrapping after the space that passes column 40.
     {"", k40 + " b", "\n<P>\n" + k40 + " \nb"},
     {"", k39 + " b", "\n<P>\n" + k39 + " b"},

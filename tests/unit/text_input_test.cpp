@@ -34,19 +34,18 @@ struct InputCase {
 
 const InputCase kCases[] = {
     {"", ""},
-    {"a\r\n\r\nb", "a\n\nb"},
-    {"\ra\rb\r\r", "ab"},
+    {"a\r\n\r\nb", "a\r\n\r\nb"},
     {"ab\x1a"
      "cd",
      "ab"},
     {"\x1a"
      "ab",
      ""},
-    {"a\r\x1a\r\nb", "a"},
+    {"a\r\x1a\r\nb", "a\r"},
     {std::string("\xff\xfe\x00z", 4), std::string("\xff\xfe\x00z", 4)},
 };
 
-TEST(TextInput, DropsCarriageReturnsAndStopsAtEndOfText) {
+TEST(TextInput, StopsAtEndOfText) {
   const std::vector<std::vector<std::size_t>> pieceSizes = {{1u << 20}, {1}, {2}, {3, 1}};
   for (const InputCase& c : kCases) {
     for (const auto& pieces : pieceSizes) {
@@ -57,18 +56,20 @@ TEST(TextInput, DropsCarriageReturnsAndStopsAtEndOfText) {
 }
 
 TEST(TextInput, DoesNotDependOnWhereReadsEnd) {
-  // A CR LF pair split across reads, 0x1A as the last byte of a read, a blank line split.
-  EXPECT_EQ(delivered(ChunkedSource{"ab\r\ncd", {3}}), "ab\ncd");
+  // 0x1A as the last byte of a read, and as the first.
   EXPECT_EQ(delivered(ChunkedSource{"ab\x1a"
                                     "cd\x1a",
                                     {3}}),
             "ab");
-  EXPECT_EQ(delivered(ChunkedSource{"a\r\n\r\nb", {2, 2}}), "a\n\nb");
+  EXPECT_EQ(delivered(ChunkedSource{"abc\x1a"
+                                    "d",
+                                    {3}}),
+            "abc");
 }
 
 TEST(TextInput, ReportsAReadErrorAsTheEndOfInput) {
   int error = 0;
-  EXPECT_EQ(delivered(ChunkedSource{"ab\r\n", {2}, EISDIR}, &error), "ab\n");
+  EXPECT_EQ(delivered(ChunkedSource{"ab\r\n", {2}, EISDIR}, &error), "ab\r\n");
   EXPECT_EQ(error, EISDIR);
   EXPECT_EQ(delivered(ChunkedSource{"ab", {2}}, &error), "ab");
   EXPECT_EQ(error, 0);
@@ -77,9 +78,7 @@ TEST(TextInput, ReportsAReadErrorAsTheEndOfInput) {
 TEST(TextInput, ReadsInputLargerThanItsBuffer) {
   std::string raw;
   for (int i = 0; i < 50000; ++i) raw += "line\r\n";
-  std::string text;
-  for (int i = 0; i < 50000; ++i) text += "line\n";
-  EXPECT_EQ(delivered(ChunkedSource{raw, {1u << 20}}), text);
+  EXPECT_TRUE(delivered(ChunkedSource{raw, {1u << 20}}) == raw);
 }
 
 }  // namespace
