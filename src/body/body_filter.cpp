@@ -30,7 +30,8 @@ constexpr std::size_t kControlMarkerSize = 13;
 constexpr std::size_t kMostOutputPerByte =
     sizeof kIndentOpen.bytes + sizeof EncodedForm::text + sizeof kLineEnd;
 // Input taken per claim on the output buffer.
-constexpr std::size_t kPieceSize = 512;
+constexpr std::size_t kPieceSize = 2048;
+static_assert(kPieceSize * kMostOutputPerByte + block::kSize <= TextOutput::kCapacity);
 
 constexpr bool isWhiteSpace(unsigned char c) {
   return c == ' ' || (c >= 0x09 && c <= 0x0D);

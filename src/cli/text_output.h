@@ -73,7 +73,8 @@ class OutputCursor {
 
 class TextOutput {
  public:
-  static constexpr std::size_t kCapacity = 64 * 1024;
+  // Large enough that the filter can claim room for a few KiB of input at a time.
+  static constexpr std::size_t kCapacity = 256 * 1024;
 
   explicit TextOutput(ByteSink sink) : sink_(sink) {}
   TextOutput(const TextOutput&) = delete;
