@@ -28,16 +28,11 @@ class BodyFilter {
   // Takes one input byte and writes what it produces.
   void filterByte(unsigned char c) { filterSpan(&c, 1); }
 
-  // The same as filterByte for each byte in turn, sixteen bytes at a time: only the bytes
-  // that need the rules are taken one by one, and the runs between them are copied.
+  // The same as filterByte for each byte in turn, a block of bytes at a time: only the
+  // bytes that need the rules are taken one by one, and the runs between them are copied.
   void filterSpan(const unsigned char* data, std::size_t size);
 
  private:
-  template <bool kRaw>
-  void filterSpanAs(const unsigned char* data, std::size_t size);
-  template <bool kRaw>
-  void filterPiece(const unsigned char* data, std::size_t size);
-
   const Settings& settings_;
   TextOutput& out_;
   FilterState state_;

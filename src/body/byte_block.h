@@ -1,6 +1,8 @@
 // A block of bytes at a time: the few vector operations that the converter's fast paths need,
-// for SSE2, for NEON, and in portable code that works a byte at a time. The variant is
-// chosen at compile time; defining QUILIX_PORTABLE forces the portable one.
+// for AVX2, for SSE2, for NEON, and in portable code that works a byte at a time. The
+// variant is chosen at compile time from what the file is compiled for (a file can also ask
+// for AVX2 by defining QUILIX_BLOCKS_FOR_AVX2 in code compiled for it); defining
+// QUILIX_PORTABLE forces the portable one.
 //
 // A block is 64 bytes in every variant, and its mask has one bit a byte, in byte order, so
 // that one mask and one branch serve 64 bytes.
@@ -10,7 +12,10 @@
 #include <cstdint>
 #include <cstring>
 
-#if !defined(QUILIX_PORTABLE) && (defined(__SSE2__) || defined(_M_X64))
+#if !defined(QUILIX_PORTABLE) && (defined(__AVX2__) || defined(QUILIX_BLOCKS_FOR_AVX2))
+#include <immintrin.h>
+#define QUILIX_BLOCKS_AVX2 1
+#elif !defined(QUILIX_PORTABLE) && (defined(__SSE2__) || defined(_M_X64))
 #include <emmintrin.h>
 #define QUILIX_BLOCKS_SSE2 1
 #elif !defined(QUILIX_PORTABLE) && defined(__ARM_NEON) && defined(__aarch64__)
@@ -25,7 +30,37 @@ using Mask = std::uint64_t;
 
 // Each variant has a namespace of its own, so that code built with different variants can
 // be linked together (the tests do).
-#if defined(QUILIX_BLOCKS_SSE2)
+#if defined(QUILIX_BLOCKS_AVX2)
+inline namespace avx2 {
+
+using Register = __m256i;
+inline Register loadRegister(const unsigned char* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+inline void storeRegister(unsigned char* p, Register r) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), r);
+}
+inline Register splatRegister(unsigned char c) {
+  return _mm256_set1_epi8(static_cast<char>(c));
+}
+inline Register equalRegisters(Register a, Register b) {
+  return _mm256_cmpeq_epi8(a, b);
+}
+inline Register eitherRegister(Register a, Register b) {
+  return _mm256_or_si256(a, b);
+}
+inline Register atMostRegister(Register a, Register b) {
+  return _mm256_cmpeq_epi8(_mm256_min_epu8(a, b), a);
+}
+inline Register signedBelowRegister(Register a, Register b) {
+  return _mm256_cmpgt_epi8(b, a);
+}
+inline Mask registerBits(Register r) {
+  return static_cast<Mask>(static_cast<unsigned>(_mm256_movemask_epi8(r)));
+}
+inline constexpr unsigned kBytesPerRegister = 32;
+
+#elif defined(QUILIX_BLOCKS_SSE2)
 inline namespace sse2 {
 
 using Register = __m128i;
@@ -205,5 +240,5 @@ inline std::size_t first(Mask m) {
   return static_cast<std::size_t>(__builtin_ctzll(m));
 }
 
-}  // namespace sse2, neon or portable
+}  // namespace avx2, sse2, neon or portable
 }  // namespace quilix::block
