@@ -92,21 +92,34 @@ void applyRules(FilterState& state, unsigned char c, const Settings& settings,
   state.lastChar = c;
 }
 
-// The bytes of a block that may need the rules: controls, white space other than the space,
-// and with entities on also 0x80 to 0xFF and the markup characters. Bytes 0x0E to 0x1F come
-// along with one signed compare; the rules write them unchanged.
+// Classifies blocks. Its constants are made once, before the loop over blocks.
 template <bool kRaw>
-block::Mask bytesNeedingRules(block::Bytes v) {
-  using namespace block;
-  if constexpr (kRaw) {
-    return bits(atMost(v, 0x0D));
-  } else {
-    const Bytes low = signedBelow(v, 0x20);
-    const Bytes angle = equal(either(v, splat(0x02)), 0x3E);       // '<' and '>'
-    const Bytes quoteOrAmp = equal(either(v, splat(0x04)), 0x26);  // '"' and '&'
-    return bits(either(low, either(angle, quoteOrAmp)));
+class BlockClassifier {
+ public:
+  // The bytes of a block that may need the rules: controls, white space other than the
+  // space, and with entities on also 0x80 to 0xFF and the markup characters. Bytes 0x0E to
+  // 0x1F come along with one signed compare; the rules write them unchanged.
+  block::Mask bytesNeedingRules(block::Bytes v) const {
+    using namespace block;
+    if constexpr (kRaw) {
+      return bits(atMost(v, highestLineByte_));
+    } else {
+      const Bytes low = signedBelow(v, space_);
+      const Bytes angle = equal(either(v, angleBit_), angle_);            // '<' and '>'
+      const Bytes quoteOrAmp = equal(either(v, quoteBit_), quoteOrAmp_);  // '"' and '&'
+      return bits(either(low, either(angle, quoteOrAmp)));
+    }
   }
-}
+  block::Mask spaces(block::Bytes v) const { return block::bits(block::equal(v, space_)); }
+
+ private:
+  block::Splat space_ = block::splat(' ');
+  block::Splat highestLineByte_ = block::splat(0x0D);
+  block::Splat angleBit_ = block::splat(0x02);
+  block::Splat angle_ = block::splat(0x3E);
+  block::Splat quoteBit_ = block::splat(0x04);
+  block::Splat quoteOrAmp_ = block::splat(0x26);
+};
 
 // The first position, from `runStart` on, at which a space breaks the line, when the
 // column at `runStart` is `column` and only bytes that count one column come between.
@@ -163,25 +176,30 @@ void filterPiece(FilterState& filterState, const Settings& settings, TextOutput&
   takeBytesAfterBlankLine();
   std::size_t breakFrom = firstBreak(runStart, state.column);
   store(cursor.at(), load(data + runStart));
+  const BlockClassifier<kRaw> classifier;
 
   for (std::size_t at = 0; at < size; at += kSize) {
     const Bytes v = load(data + at);
     if (runStart <= at) store(cursor.at() + (at - runStart), v);
-    const Mask spaces = bits(equal(v, ' '));
     // The bytes of this block from the run on that take the rules, and the spaces that
-    // break the line, lowest first.
-    Mask pending = bytesNeedingRules<kRaw>(v) & fromPosition(runStart, at);
+    // break the line, lowest first; none past the end of the input.
+    const Mask inInput = at + kSize <= size ? ~Mask{0} : ~from(size - at);
+    const Mask spaces = classifier.spaces(v) & inInput;
+    Mask pending = classifier.bytesNeedingRules(v) & inInput & fromPosition(runStart, at);
     Mask breaking = spaces & fromPosition(breakFrom, at);
     // After a byte that took the rules, the run starts again behind what it wrote.
-    auto startRun = [&](std::size_t start) {
+    // A run starts in this block, so the first space to break the line lies past its start.
+    auto startRunBreakingFrom = [&](std::size_t start, std::size_t firstBreakingSpace) {
       runStart = start;
-      breakFrom = firstBreak(start, state.column);
-      breaking = spaces & fromPosition(breakFrom, at);
+      breakFrom = firstBreakingSpace;
+      breaking = spaces & from(breakFrom - at);
       store(cursor.at(), load(data + start));
+    };
+    auto startRun = [&](std::size_t start) {
+      startRunBreakingFrom(start, firstBreak(start, state.column));
     };
     while ((pending | breaking) != 0) {
       const std::size_t stop = at + first(pending | breaking);
-      if (stop >= size) break;
       const unsigned char c = data[stop];
       const std::size_t runSize = stop - runStart;
       if (c == ' ') {
@@ -191,7 +209,7 @@ void filterPiece(FilterState& filterState, const Settings& settings, TextOutput&
         cursor.put(' ');
         cursor.putLineEnd();
         state = FilterState{before, ' ', 0};
-        startRun(stop + 1);
+        startRunBreakingFrom(stop + 1, stop + 1 + kWrapColumn);
         continue;
       }
       pending &= pending - 1;
@@ -202,7 +220,8 @@ void filterPiece(FilterState& filterState, const Settings& settings, TextOutput&
           cursor.at()[runSize] = ' ';
           takeRunAndByte(state, runSize + 1, before, '\n', cursor);
           pending &= ~(Mask{2} << (stop - at));
-          startRun(stop + 2);
+          // Two bytes gave one column: a space breaks one position later, or at once.
+          startRunBreakingFrom(stop + 2, std::max(breakFrom + 1, stop + 2));
         } else {
           takeRun(state, data, runStart, stop, cursor);
           startRun(stop + 1);

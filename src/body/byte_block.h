@@ -172,9 +172,23 @@ struct Bytes {
   Register r[kRegisters];
 };
 
+// One byte value in every place of a register, to work on each register of a block. Made
+// once, before a loop over blocks, it stays in a register.
+struct Splat {
+  Register r;
+};
+inline Splat splat(unsigned char c) {
+  return Splat{splatRegister(c)};
+}
+
 template <typename Op>
 inline Bytes each(Bytes a, Bytes b, Op op) {
   for (unsigned i = 0; i < kRegisters; ++i) a.r[i] = op(a.r[i], b.r[i]);
+  return a;
+}
+template <typename Op>
+inline Bytes each(Bytes a, Splat b, Op op) {
+  for (unsigned i = 0; i < kRegisters; ++i) a.r[i] = op(a.r[i], b.r);
   return a;
 }
 
@@ -187,23 +201,21 @@ inline void store(void* p, Bytes v) {
   auto* bytes = static_cast<unsigned char*>(p);
   for (unsigned i = 0; i < kRegisters; ++i) storeRegister(bytes + i * kBytesPerRegister, v.r[i]);
 }
-inline Bytes splat(unsigned char c) {
-  Bytes v;
-  for (Register& r : v.r) r = splatRegister(c);
-  return v;
-}
-inline Bytes equal(Bytes v, unsigned char c) {
-  return each(v, splat(c), equalRegisters);
+inline Bytes equal(Bytes v, Splat c) {
+  return each(v, c, equalRegisters);
 }
 inline Bytes either(Bytes a, Bytes b) {
   return each(a, b, eitherRegister);
 }
-inline Bytes atMost(Bytes v, unsigned char c) {
-  return each(v, splat(c), atMostRegister);
+inline Bytes either(Bytes a, Splat b) {
+  return each(a, b, eitherRegister);
+}
+inline Bytes atMost(Bytes v, Splat c) {
+  return each(v, c, atMostRegister);
 }
 // Below `c` when read as signed bytes: the ASCII bytes below it, and 0x80 to 0xFF.
-inline Bytes signedBelow(Bytes v, unsigned char c) {
-  return each(v, splat(c), signedBelowRegister);
+inline Bytes signedBelow(Bytes v, Splat c) {
+  return each(v, c, signedBelowRegister);
 }
 
 #if defined(QUILIX_BLOCKS_NEON)
