@@ -152,6 +152,7 @@ measure() {
 
   # What the report needs to know, kept for --report-only.
   model=$(lscpu | sed -n 's/^Model name: *//p')
+  if grep -qw avx2 /proc/cpuinfo; then model="$model with AVX2 (so the AVX2 block code ran)"; fi
   printf '%s\0' --out "$out" --kinds "${kinds[@]}" --labels "${labels[@]}" \
     --code "$code" --date "$date" --compiler "$compiler, Release ($flags)" --cpu "$model" \
     --load "$load" --runs "$runs" --size "$size" --callgrind-size "$callgrind_size" \

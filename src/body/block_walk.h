@@ -187,8 +187,8 @@ void filterPiece(FilterState& filterState, const Settings& settings, TextOutput&
     const Mask spaces = classifier.spaces(v) & inInput;
     Mask pending = classifier.bytesNeedingRules(v) & inInput & fromPosition(runStart, at);
     Mask breaking = spaces & fromPosition(breakFrom, at);
-    // After a byte that took the rules, the run starts again behind what it wrote.
-    // A run starts in this block, so the first space to break the line lies past its start.
+    // After a byte that took the rules, the run starts again behind what it wrote. It
+    // starts past this block's start, and so does the first space that can break its line.
     auto startRunBreakingFrom = [&](std::size_t start, std::size_t firstBreakingSpace) {
       runStart = start;
       breakFrom = firstBreakingSpace;
