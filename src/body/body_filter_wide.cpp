@@ -23,6 +23,10 @@
 
 #include "body/block_walk.h"
 
+#if !defined(QUILIX_BLOCKS_AVX2)
+#error "the block code was included before the AVX2 region"
+#endif
+
 namespace quilix::wide {
 
 void walkSpan(FilterState& state, const Settings& settings, TextOutput& output,
