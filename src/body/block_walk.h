@@ -32,8 +32,11 @@ constexpr std::size_t kControlMarkerSize = 13;
 // copied whole, and a line break.
 constexpr std::size_t kMostOutputPerByte =
     sizeof kIndentOpen.bytes + sizeof EncodedForm::text + sizeof kLineEnd;
-// Input taken per claim on the output buffer.
+// A byte that needs no rules, to fill a block after the end of the input.
+constexpr unsigned char kFiller = 'x';
+// Input taken per claim on the output buffer: whole blocks.
 constexpr std::size_t kPieceSize = 2048;
+static_assert(kPieceSize % block::kSize == 0);
 static_assert(kPieceSize * kMostOutputPerByte + block::kSize <= TextOutput::kCapacity);
 
 constexpr bool isWhiteSpace(unsigned char c) {
@@ -151,7 +154,9 @@ void takeRun(FilterState& state, const unsigned char* data, std::size_t runStart
   takeRunAndByte(state, size, size >= 2 ? data[end - 2] : state.lastChar, data[end - 1], cursor);
 }
 
-// Filters `size` bytes, after which a block more can be read.
+// Filters `size` bytes, after which a block more can be read. Either `size` is a whole
+// number of blocks, or the bytes after it up to the end of the last block are filler that
+// needs no rules (so no byte past the end can stop a run).
 //
 // The bytes between those that need the rules form runs, copied unchanged: each block is
 // classified once and stored after the cursor, and after each byte that takes the rules
@@ -182,10 +187,9 @@ void filterPiece(FilterState& filterState, const Settings& settings, TextOutput&
     const Bytes v = load(data + at);
     if (runStart <= at) store(cursor.at() + (at - runStart), v);
     // The bytes of this block from the run on that take the rules, and the spaces that
-    // break the line, lowest first; none past the end of the input.
-    const Mask inInput = at + kSize <= size ? ~Mask{0} : ~from(size - at);
-    const Mask spaces = classifier.spaces(v) & inInput;
-    Mask pending = classifier.bytesNeedingRules(v) & inInput & fromPosition(runStart, at);
+    // break the line, lowest first.
+    const Mask spaces = classifier.spaces(v);
+    Mask pending = classifier.bytesNeedingRules(v) & fromPosition(runStart, at);
     Mask breaking = spaces & fromPosition(breakFrom, at);
     // After a byte that took the rules, the run starts again behind what it wrote. It
     // starts past this block's start, and so does the first space that can break its line.
@@ -254,16 +258,17 @@ template <bool kRaw>
 void filterSpanAs(FilterState& state, const Settings& settings, TextOutput& output,
                   const unsigned char* data, std::size_t size) {
   using block::kSize;
-  // Pieces after which a block can still be read.
-  while (size > kSize) {
-    const std::size_t piece = std::min(size - kSize, kPieceSize);
+  // Pieces of whole blocks after which a block can still be read.
+  while (size >= 2 * kSize) {
+    const std::size_t piece = std::min((size - kSize) / kSize * kSize, kPieceSize);
     filterPiece<kRaw>(state, settings, output, data, piece);
     data += piece;
     size -= piece;
   }
-  // The last bytes go through a copy with room to read past them.
+  // The last bytes go through a copy, with filler after them and room to read past it.
   if (size > 0) {
-    unsigned char tail[2 * kSize] = {};
+    unsigned char tail[3 * kSize];
+    std::memset(tail, kFiller, sizeof tail);
     std::memcpy(tail, data, size);
     filterPiece<kRaw>(state, settings, output, tail, size);
   }
