@@ -206,9 +206,11 @@ void filterPiece(FilterState& filterState, const Settings& settings, TextOutput&
       const std::size_t stop = at + first(pending | breaking);
       const unsigned char c = data[stop];
       const std::size_t runSize = stop - runStart;
+      // The byte before the stop, in the run or in the history.
+      auto byteBefore = [&] { return runSize > 0 ? data[stop - 1] : state.lastChar; };
       if (c == ' ') {
         // Only a space that passes the wrapping column stops a run: the line breaks after it.
-        const unsigned char before = runSize > 0 ? data[stop - 1] : state.lastChar;
+        const unsigned char before = byteBefore();
         cursor.advance(runSize);
         cursor.put(' ');
         cursor.putLineEnd();
@@ -218,7 +220,7 @@ void filterPiece(FilterState& filterState, const Settings& settings, TextOutput&
       }
       pending &= pending - 1;
       if (c == '\r') {
-        const unsigned char before = runSize > 0 ? data[stop - 1] : state.lastChar;
+        const unsigned char before = byteBefore();
         if (stop + 1 < size && data[stop + 1] == '\n' && before != '\n') {
           // The common CR LF inside a paragraph: the LF's space takes the CR's place.
           cursor.at()[runSize] = ' ';
@@ -227,10 +229,11 @@ void filterPiece(FilterState& filterState, const Settings& settings, TextOutput&
           // Two bytes gave one column: a space breaks one position later, or at once.
           startRunBreakingFrom(stop + 2, std::max(breakFrom + 1, stop + 2));
         } else {
+          // Any other CR is dropped: the run goes on behind it.
           takeRun(state, data, runStart, stop, cursor);
           startRun(stop + 1);
         }
-      } else if (c == '\n' && (runSize > 0 ? data[stop - 1] : state.lastChar) != '\n') {
+      } else if (c == '\n' && byteBefore() != '\n') {
         // A LF that cannot end a paragraph is white space: a space within the run.
         cursor.at()[runSize] = ' ';
       } else if (c > 0x0D) {

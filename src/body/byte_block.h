@@ -238,13 +238,9 @@ inline Mask bits(Bytes v) {
 }
 #endif
 
-// The mask of the bytes from `offset` (kSize at most) to the end of the block.
+// The mask of the bytes from `offset` to the end of the block: none from kSize on.
 inline Mask from(std::size_t offset) {
   return offset < kSize ? ~Mask{0} << offset : 0;
-}
-// The mask of the byte at `offset` (below kSize).
-inline Mask at(std::size_t offset) {
-  return Mask{1} << offset;
 }
 
 // The offset of the first byte in a mask that is not empty.
