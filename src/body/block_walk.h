@@ -99,6 +99,17 @@ void applyRules(FilterState& state, unsigned char c, const Settings& settings,
 template <bool kRaw>
 class BlockClassifier {
  public:
+  // Written out, not left to the compiler: a constructor that the compiler writes is not
+  // built for the target of the file that includes this header, and would then call
+  // `splat` with the wrong calling convention.
+  BlockClassifier()
+      : space_(block::splat(' ')),
+        highestLineByte_(block::splat(0x0D)),
+        angleBit_(block::splat(0x02)),
+        angle_(block::splat(0x3E)),
+        quoteBit_(block::splat(0x04)),
+        quoteOrAmp_(block::splat(0x26)) {}
+
   // The bytes of a block that may need the rules: controls, white space other than the
   // space, and with entities on also 0x80 to 0xFF and the markup characters. Bytes 0x0E to
   // 0x1F come along with one signed compare; the rules write them unchanged.
@@ -116,12 +127,12 @@ class BlockClassifier {
   block::Mask spaces(block::Bytes v) const { return block::bits(block::equal(v, space_)); }
 
  private:
-  block::Splat space_ = block::splat(' ');
-  block::Splat highestLineByte_ = block::splat(0x0D);
-  block::Splat angleBit_ = block::splat(0x02);
-  block::Splat angle_ = block::splat(0x3E);
-  block::Splat quoteBit_ = block::splat(0x04);
-  block::Splat quoteOrAmp_ = block::splat(0x26);
+  block::Splat space_;
+  block::Splat highestLineByte_;
+  block::Splat angleBit_;
+  block::Splat angle_;
+  block::Splat quoteBit_;
+  block::Splat quoteOrAmp_;
 };
 
 // The first position, from `runStart` on, at which a space breaks the line, when the
