@@ -1,7 +1,13 @@
-"""What the test scripts share: the program under test as a command, and the report, one
-line a check and the closing count, which CTest's log shows and CI reads."""
+"""What the test scripts share: the program under test as a command, checks that fail by
+raising Failure, and the report, one line a check and the closing count, which CTest's log
+shows and CI reads."""
 
 import argparse
+import subprocess
+
+
+class Failure(Exception):
+    pass
 
 
 def program_command():
@@ -12,6 +18,16 @@ def program_command():
     parser.add_argument("--emulator", default="", help="command that runs the program")
     options = parser.parse_args()
     return options.program, options.emulator.split() + [options.program]
+
+
+def failure_of(check):
+    """What made `check`, a function of no arguments, fail: its Failure or the timeout of a
+    run that did not end; None when it passed."""
+    try:
+        check()
+    except (Failure, subprocess.TimeoutExpired) as failure:
+        return failure
+    return None
 
 
 def report(results):

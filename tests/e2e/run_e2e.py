@@ -14,7 +14,7 @@ import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from checklist import program_command, report  # noqa: E402
+from checklist import Failure, failure_of, program_command, report  # noqa: E402
 
 STAMP = re.compile(rb"(\d{2,3})-(\d{2})-(\d{2}) (\d{2}):(\d{2})\.(\d{2})")
 BUILT = re.compile(rb"compiled ([A-Z][a-z]{2} [ \d]\d \d{4}) (\d{2}:\d{2}:\d{2})")
@@ -92,10 +92,6 @@ CASES = [
 STAMP_ZONES = ["UTC0", "JST-9", "EST5EDT,M3.2.0,M11.1.0"]
 
 
-class Failure(Exception):
-    pass
-
-
 # Set for a Windows program (.exe) under wine: it gets its arguments through a Unicode command
 # line, in the ANSI code page (1252), so each byte goes to wine as the UTF-8 text of its
 # character in that page.
@@ -168,14 +164,6 @@ def main():
     checks += [(case[0], lambda c=case: check_case(command, c, "UTC0")) for case in CASES[3:]]
 
     return report((name, failure_of(check)) for name, check in checks)
-
-
-def failure_of(check):
-    try:
-        check()
-    except (Failure, subprocess.TimeoutExpired) as failure:
-        return failure
-    return None
 
 
 if __name__ == "__main__":
