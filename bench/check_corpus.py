@@ -21,7 +21,7 @@ def corpus(kind, size=SIZE, seed=None):
 
 
 class EveryCorpus(unittest.TestCase):
-    KINDS = ["ascii", "latin1", "random", "entities", "spaces", "word", "blank"]
+    KINDS = ["ascii", "latin1", "short", "lf", "random", "entities", "spaces", "word", "blank"]
 
     def test_lists_the_kinds(self):
         listed = subprocess.run([MAKE_CORPUS, "--list"], check=True, stdout=subprocess.PIPE)
@@ -59,52 +59,99 @@ class EveryCorpus(unittest.TestCase):
                 self.assertIn(b"usage", run.stderr)
 
 
-class Prose(unittest.TestCase):
-    def lines(self, text):
-        # The corpus is cut at its size: the last line may be incomplete.
-        return text.split(LINE_END)[:-1]
+# How each prose corpus with CR LF line ends is made to look: the narrowest and widest line
+# in bytes (the last line of a paragraph may be shorter), whether some lines are indented,
+# and its quotation marks, opening and closing.
+PROSE = {
+    "ascii": dict(widths=(50, 78), indents=True, quotes=b'""'),
+    "latin1": dict(widths=(50, 78), indents=True, quotes=b"\x93\x94"),
+    "short": dict(widths=(20, 30), indents=False, quotes=b'""'),
+}
+# Per cent of all bytes, low and high, for the marks of every prose corpus.
+MARK_SHARES = {b",": (0.8, 3), b"'": (0.2, 1), b"()": (0.1, 1), b"0123456789": (0.5, 2),
+               b"&": (0.02, 0.2), b"<": (0.02, 0.2), b">": (0.02, 0.2)}
+QUOTE_SHARE = (0.7, 1.3)
+LATIN1_ACCENTS = set(range(0xC0, 0x100))
+COMMON_ACCENTS = set("\u00e9\u00e8\u00e0\u00e7\u00fc\u00f6".encode("latin-1"))
+SENTENCE_ENDS = set(b".?!\"\x94")
 
-    def check_layout(self, text):
+
+def share(counts, marks, size):
+    return 100 * sum(counts[c] for c in marks) / size
+
+
+class Prose(unittest.TestCase):
+    def check_prose(self, kind):
+        text = corpus(kind)
+        style = PROSE[kind]
         self.assertNotIn(b"\r", text.replace(LINE_END, b""))
         self.assertNotIn(b"\n", text.replace(LINE_END, b""))
-        lines = self.lines(text)
-        filled = [line for line in lines if line]
-        self.assertTrue(all(len(line) <= 75 for line in filled))
-        self.assertTrue(all(not line.startswith(b" ") and not line.endswith(b" ")
-                            for line in filled))
-        lengths = sorted(len(line) for line in filled)
-        self.assertGreaterEqual(lengths[len(lengths) // 2], 60)
-        # Paragraphs: one blank line apart, several lines each, ended by a sentence.
-        paragraphs = text.split(LINE_END * 2)[:-1]
-        self.assertNotIn(LINE_END * 3, text)
-        line_counts = [p.count(LINE_END) + 1 for p in paragraphs]
-        self.assertGreater(len(paragraphs), 500)
-        self.assertTrue(2 <= sum(line_counts) / len(line_counts) <= 12)
-        for paragraph in paragraphs:
-            self.assertIn(paragraph[-1:], [b".", b"?", b"!", b"\x94"])
-        words = re.findall(rb"[^ \r\n,.?!\x93\x94]+", text)
+        # The corpus is cut at its size: the last paragraph may be incomplete.
+        paragraphs = [p.split(LINE_END) for p in text.split(LINE_END * 2)[:-1]]
+        self.check_paragraphs(paragraphs, style, text)
+        self.check_lines(paragraphs, style)
+        self.check_bytes(text, style)
+        words = re.findall(rb"[A-Za-z\xc0-\xff]+(?:'[a-z\xc0-\xff])?", text)
         mean = sum(len(w) for w in words) / len(words)
         self.assertTrue(4.0 <= mean <= 5.5, mean)
         self.assertGreater(len(set(words)), 500)
 
-    def test_ascii(self):
-        text = corpus("ascii")
-        self.check_layout(text)
-        self.assertTrue(all(0x20 <= c < 0x7F for c in text.replace(LINE_END, b"")))
-        self.assertFalse(set(text) & set(b'"&<>'))
+    def check_paragraphs(self, paragraphs, style, text):
+        self.assertNotIn(LINE_END * 3, text)
+        self.assertGreater(len(paragraphs), 500)
+        counts = [len(lines) for lines in paragraphs]
+        self.assertTrue(4 <= sum(counts) / len(counts) <= 9, sum(counts) / len(counts))
+        self.assertTrue(0.05 <= counts.count(1) / len(counts) <= 0.25)
+        self.assertLessEqual(max(counts), 20)
+        opening, closing = style["quotes"]
+        for lines in paragraphs:
+            paragraph = b" ".join(lines)
+            self.assertIn(paragraph[-1], SENTENCE_ENDS)
+            # Quotations and parentheses close in the paragraph that opens them.
+            quotes = bytes(c for c in paragraph if c in (opening, closing))
+            self.assertEqual(quotes, bytes([opening, closing]) * (len(quotes) // 2))
+            self.assertTrue(re.fullmatch(rb"(\(\))*", re.sub(rb"[^()]", b"", paragraph)))
+
+    def check_lines(self, paragraphs, style):
+        narrowest, widest = style["widths"]
+        lines = [line for paragraph in paragraphs for line in paragraph]
+        self.assertLessEqual(max(len(line) for line in lines), widest)
+        full = [len(line) for paragraph in paragraphs for line in paragraph[:-1]]
+        self.assertGreater(sum(n >= narrowest for n in full) / len(full), 0.95)
+        self.assertFalse([line for line in lines if line.endswith((b" ", b"\t"))])
+        indented = [line for line in lines if line.startswith((b" ", b"\t"))]
+        self.assertTrue(all(re.match(rb"( {2,8}|\t)[^ \t]", line) for line in indented))
+        low, high = (0.05, 0.2) if style["indents"] else (0, 0)
+        self.assertTrue(low <= len(indented) / len(lines) <= high, len(indented) / len(lines))
+
+    def check_bytes(self, text, style):
+        counts = collections.Counter(text)
+        for marks, (low, high) in [*MARK_SHARES.items(), (set(style["quotes"]), QUOTE_SHARE)]:
+            with self.subTest(marks=marks):
+                percent = share(counts, marks, len(text))
+                self.assertTrue(low <= percent <= high, percent)
+        allowed = set(range(0x20, 0x7F)) | set(b"\t") | set(LINE_END)
+        if style["quotes"] != b'""':
+            allowed |= set(style["quotes"]) | LATIN1_ACCENTS
+            self.assertNotIn(ord('"'), counts)
+        self.assertTrue(set(counts) <= allowed, set(counts) - allowed)
+
+    def test_ascii_and_short(self):
+        for kind in ["ascii", "short"]:
+            with self.subTest(kind=kind):
+                self.check_prose(kind)
 
     def test_latin1(self):
-        text = corpus("latin1")
-        self.check_layout(text)
-        counts = collections.Counter(text)
-        accented = sum(n for c, n in counts.items() if c >= 0xA0)
-        self.assertTrue(0.027 <= accented / len(text) <= 0.033, accented / len(text))
-        self.assertTrue(set(text) <= set(range(0x20, 0x7F)) | set(LINE_END) | {0x93, 0x94} |
-                        set(range(0xC0, 0x100)))
-        # Windows quotation marks, each opening one closed before the next opens.
-        quotes = bytes(c for c in text if c in (0x93, 0x94))
-        self.assertGreater(len(quotes), 1000)
-        self.assertTrue(re.fullmatch(rb"(\x93\x94)*\x93?", quotes))
+        self.check_prose("latin1")
+        counts = collections.Counter(corpus("latin1"))
+        accented = sum(counts[c] for c in LATIN1_ACCENTS)
+        self.assertTrue(2.7 <= 100 * accented / SIZE <= 3.3, accented / SIZE)
+        self.assertGreater(sum(counts[c] for c in COMMON_ACCENTS), accented * 2 / 3)
+
+    def test_lf_is_the_ascii_text_without_its_cr_bytes(self):
+        text = corpus("lf")
+        self.assertEqual(corpus("ascii", 2 * SIZE).replace(LINE_END, b"\n")[:SIZE], text)
+        self.assertNotIn(b"\r", text)
 
 
 class OtherCorpora(unittest.TestCase):

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace quilix::bench {
 
@@ -35,6 +36,9 @@ class Random {
 
   // A number from 0 to `bound` - 1 (bound at most 2^16), by multiply and shift.
   unsigned below(unsigned bound) { return (bits(16) * bound) >> 16; }
+
+  // True about once in `count` calls.
+  bool oneIn(unsigned count) { return below(count) == 0; }
 
  private:
   std::uint64_t state_;
@@ -96,10 +100,45 @@ constexpr unsigned char kAccents[32] = {
     0xE7, 0xE7, 0xEA, 0xEA, 0xFC, 0xFC, 0xFC, 0xF6, 0xF6, 0xE4, 0xE4, 0xF1, 0xF4, 0xEE, 0xE2, 0xDF};
 // The chance of an accent on a letter after the first, per 65,536: gives about 3 % of all
 // bytes.
-constexpr unsigned kAccentChance = 3210;
+constexpr unsigned kAccentChance = 3340;
 
-constexpr unsigned char kOpenQuote = 0x93;
-constexpr unsigned char kCloseQuote = 0x94;
+// How each prose corpus looks: its line ends, the range of its line widths in bytes, whether
+// some paragraphs are indented, accented letters, and its quotation marks.
+struct ProseStyle {
+  Corpus kind;
+  std::string_view lineEnd;
+  unsigned narrowest;
+  unsigned widest;
+  bool indents;
+  bool accents;
+  char openQuote;
+  char closeQuote;
+};
+
+constexpr char kWindowsOpenQuote = '\x93';
+constexpr char kWindowsCloseQuote = '\x94';
+
+constexpr ProseStyle kProseStyles[] = {
+    {Corpus::kAscii, "\r\n", 50, 78, true, false, '"', '"'},
+    {Corpus::kLatin1, "\r\n", 50, 78, true, true, kWindowsOpenQuote, kWindowsCloseQuote},
+    {Corpus::kShort, "\r\n", 20, 30, false, false, '"', '"'},
+    {Corpus::kLf, "\n", 50, 78, true, false, '"', '"'},
+};
+
+const ProseStyle* proseStyle(Corpus kind) {
+  for (const ProseStyle& style : kProseStyles) {
+    if (style.kind == kind) return &style;
+  }
+  return nullptr;
+}
+
+// The longest token: an opening quote and parenthesis, the longest word in angle brackets
+// with an apostrophe, a closing parenthesis, a punctuation mark and a closing quote.
+constexpr std::size_t kLongestToken = kLongestWord + 8;
+// A token fits on any line after the widest indent, so no line is wider than its style's
+// widest.
+constexpr unsigned kWidestIndent = 8;
+static_assert(kWidestIndent + kLongestToken <= 50 && kLongestToken <= 30);
 
 // '"', '&', '<', '>' and 0xA0 to 0xFF.
 constexpr std::array<unsigned char, 100> kEntityBytes = [] {
@@ -110,13 +149,27 @@ constexpr std::array<unsigned char, 100> kEntityBytes = [] {
 
 constexpr std::size_t kBlock = 4096;
 
+// The share of sentences with a quotation (so that about 1 % of the bytes are quotes) and of
+// those with words in parentheses.
+constexpr unsigned kQuotedPercent = 44;
+constexpr unsigned kParenthesisPercent = 20;
+
+// One word, number or sign of prose with the marks around it, built up byte by byte.
+struct Token {
+  char bytes[kLongestToken];
+  std::size_t size = 0;
+
+  void add(char c) { bytes[size++] = c; }
+};
+
 }  // namespace
 
 // Makes the corpus in pieces of a paragraph or a block and hands them out.
 class CorpusWriter::Generator {
  public:
-  Generator(Corpus kind, std::uint64_t seed) : kind_(kind), random_(seed) {
-    if (kind_ == Corpus::kAscii || kind_ == Corpus::kLatin1) makeVocabulary();
+  Generator(Corpus kind, std::uint64_t seed)
+      : kind_(kind), prose_(proseStyle(kind)), random_(seed) {
+    if (prose_ != nullptr) makeVocabulary();
   }
 
   void fill(char* buffer, std::size_t size) {
@@ -137,17 +190,17 @@ class CorpusWriter::Generator {
  private:
   void put(char c) { pending_[size_++] = c; }
   void put(unsigned char c) { put(static_cast<char>(c)); }
-  void put(const char* text, std::size_t size) {
-    std::memcpy(pending_ + size_, text, size);
-    size_ += size;
+  void put(std::string_view text) {
+    std::memcpy(pending_ + size_, text.data(), text.size());
+    size_ += text.size();
   }
 
   void produce() {
+    if (prose_ != nullptr) {
+      produceParagraph();
+      return;
+    }
     switch (kind_) {
-      case Corpus::kAscii:
-      case Corpus::kLatin1:
-        produceParagraph();
-        break;
       case Corpus::kRandom:
         while (size_ < kBlock) {
           const auto c = static_cast<unsigned char>(random_.bits(8));
@@ -165,7 +218,9 @@ class CorpusWriter::Generator {
         while (size_ < kBlock) put(letterTable()[random_.bits(10)]);
         break;
       case Corpus::kBlank:
-        while (size_ < kBlock) put("\r\n", 2);
+        while (size_ < kBlock) put("\r\n");
+        break;
+      default:
         break;
     }
   }
@@ -179,72 +234,152 @@ class CorpusWriter::Generator {
     }
   }
 
-  int wordLength() { return lengthTable()[random_.bits(10)]; }
-
-  // One paragraph of 2 to 7 sentences in lines of 60 to 75 columns, each line ended by
-  // CR LF, and the blank line after it.
+  // One paragraph and the blank line after it. One in eight is a single short sentence on a
+  // line of its own; the others run to 2 to 12 lines and end with their last sentence. One
+  // in five paragraphs indents its first line, one in twelve every line.
   void produceParagraph() {
-    const bool latin1 = kind_ == Corpus::kLatin1;
-    const unsigned sentences = 2 + random_.below(6);
-    std::size_t lineStart = size_;
-    std::size_t width = 60 + random_.below(16);
-    for (unsigned s = 0; s < sentences; ++s) {
-      const unsigned count = 6 + random_.below(19);
-      // About one sentence in six quotes a few of its words.
-      unsigned quoteFirst = count;
-      unsigned quoteLast = count;
-      if (latin1 && random_.below(6) == 0) {
-        quoteFirst = random_.below(count);
-        quoteLast = std::min(count - 1, quoteFirst + 1 + random_.below(5));
-      }
-      for (unsigned w = 0; w < count; ++w) {
-        // A quote, the word, a closing quote and a punctuation mark.
-        char token[kLongestWord + 3];
-        std::size_t size = 0;
-        if (w == quoteFirst) token[size++] = static_cast<char>(kOpenQuote);
-        const int length = wordLength();
-        std::memcpy(token + size, words_[length - 1][random_.bits(6)].data(), length);
-        if (w == 0) token[size] = static_cast<char>(token[size] - 'a' + 'A');
-        if (latin1) {
-          for (std::size_t i = size + 1; i < size + length; ++i) {
-            if (random_.bits(16) < kAccentChance)
-              token[i] = static_cast<char>(kAccents[random_.bits(5)]);
-          }
-        }
-        size += length;
-        if (w == quoteLast) token[size++] = static_cast<char>(kCloseQuote);
-        if (w + 1 == count) {
-          const unsigned end = random_.below(40);
-          token[size++] = end == 0 ? '!' : end < 3 ? '?' : '.';
-        } else if (random_.below(10) == 0) {
-          token[size++] = ',';
-        }
-        // The word goes on this line if it fits, or starts the next one.
-        const std::size_t used = size_ - lineStart;
-        if (used > 0 && used + 1 + size > width) {
-          put("\r\n", 2);
-          lineStart = size_;
-          width = 60 + random_.below(16);
-        } else if (used > 0) {
-          put(' ');
-        }
-        put(token, size);
-      }
+    const unsigned lines = random_.oneIn(8) ? 1 : 2 + random_.below(11);
+    const unsigned indentStyle = prose_->indents ? random_.below(60) : 0;
+    indent_ = indentStyle >= 43 ? makeIndent() : std::string_view();
+    indentEveryLine_ = indentStyle >= 55;
+    linesBegun_ = 0;
+    beginLine();
+    if (lines == 1) {
+      produceSentence(2 + random_.below(4));
+    } else {
+      while (linesBegun_ < lines) produceSentence(6 + random_.below(19));
     }
-    put("\r\n\r\n", 4);
+    put(prose_->lineEnd);
+    put(prose_->lineEnd);
   }
 
-  // Room for a block, or for the longest paragraph: 7 sentences of 24 words, each word
-  // with its space, quotes and punctuation, and the line ends.
+  // 2 to 8 spaces, or one tab in four.
+  std::string_view makeIndent() {
+    static constexpr std::string_view kSpaces = "        ";
+    if (random_.oneIn(4)) return "\t";
+    return kSpaces.substr(0, 2 + random_.below(kWidestIndent - 1));
+  }
+
+  void beginLine() {
+    if (linesBegun_ > 0) put(prose_->lineEnd);
+    lineStart_ = size_;
+    if (linesBegun_ == 0 || indentEveryLine_) put(indent_);
+    textStart_ = size_;
+    width_ = prose_->narrowest + random_.below(prose_->widest - prose_->narrowest + 1);
+    ++linesBegun_;
+  }
+
+  // A sentence of `count` tokens. Some quote a few of their words, some put a few in
+  // parentheses (never across a quotation's end).
+  void produceSentence(unsigned count) {
+    const auto [quoteFirst, quoteLast] = pickStretch(count, kQuotedPercent);
+    auto [parenFirst, parenLast] = pickStretch(count, kParenthesisPercent);
+    if (parenFirst <= quoteLast && quoteFirst <= parenLast) parenFirst = parenLast = count;
+    for (unsigned w = 0; w < count; ++w) {
+      Token token;
+      if (w == quoteFirst) token.add(prose_->openQuote);
+      if (w == parenFirst) token.add('(');
+      addWord(token, w == 0);
+      if (w == parenLast) token.add(')');
+      if (w + 1 == count) {
+        const unsigned end = random_.below(40);
+        token.add(end == 0 ? '!' : end < 3 ? '?' : '.');
+      } else if (random_.oneIn(10)) {
+        token.add(',');
+      }
+      if (w == quoteLast) token.add(prose_->closeQuote);
+      place(token);
+    }
+  }
+
+  // The first and last of a stretch of 1 to 5 tokens, chosen in `percent` of the sentences;
+  // `count` twice for none.
+  std::pair<unsigned, unsigned> pickStretch(unsigned count, unsigned percent) {
+    if (random_.below(100) >= percent) return {count, count};
+    const unsigned first = random_.below(count);
+    return {first, std::min(count - 1, first + random_.below(5))};
+  }
+
+  // Mostly a word of the vocabulary, per 1200 tokens: 30 numbers, 4 signs '&', 2 signs '<'
+  // or '>' and 2 words in angle brackets.
+  void addWord(Token& token, bool capital) {
+    const unsigned pick = random_.below(1200);
+    if (pick < 30) {
+      addNumber(token);
+    } else if (pick < 34) {
+      token.add('&');
+    } else if (pick < 36) {
+      token.add(pick == 34 ? '<' : '>');
+    } else if (pick < 38) {
+      token.add('<');
+      addVocabularyWord(token, capital);
+      token.add('>');
+    } else {
+      addVocabularyWord(token, capital);
+    }
+  }
+
+  // 1 to 4 digits, the first not 0.
+  void addNumber(Token& token) {
+    const unsigned digits = 1 + random_.below(4);
+    token.add(static_cast<char>('1' + random_.below(9)));
+    for (unsigned i = 1; i < digits; ++i) token.add(static_cast<char>('0' + random_.below(10)));
+  }
+
+  // A word of natural length; one in 25 of three letters or more has an apostrophe before
+  // its last letter ("don't", "John's").
+  void addVocabularyWord(Token& token, bool capital) {
+    const int length = lengthTable()[random_.bits(10)];
+    const char* word = words_[length - 1][random_.bits(6)].data();
+    const bool apostrophe = length >= 3 && random_.oneIn(25);
+    for (int i = 0; i < length; ++i) {
+      if (apostrophe && i + 1 == length) token.add('\'');
+      char c = word[i];
+      if (i == 0 && capital) c = static_cast<char>(c - 'a' + 'A');
+      if (prose_->accents && i > 0 && random_.bits(16) < kAccentChance)
+        c = static_cast<char>(kAccents[random_.bits(5)]);
+      token.add(c);
+    }
+  }
+
+  // The token goes on this line if it fits in the line's width, or in the style's widest
+  // while the line is still narrower than the narrowest; else it starts the next line.
+  void place(const Token& token) {
+    if (size_ > textStart_) {
+      const std::size_t used = size_ - lineStart_;
+      const std::size_t wanted = used + 1 + token.size;
+      const bool fits = wanted <= width_ || (used < prose_->narrowest && wanted <= prose_->widest);
+      if (fits) {
+        put(' ');
+      } else {
+        beginLine();
+      }
+    }
+    put(std::string_view(token.bytes, token.size));
+  }
+
+  // Room for a block, or for the longest paragraph: 11 lines of 78 bytes (the widest style)
+  // and a sentence of 24 tokens that runs on from the last, each on a line of its own at
+  // worst.
   static constexpr std::size_t kCapacity = 2 * kBlock;
-  static_assert(7 * 24 * (kLongestWord + 3 + 1 + 2) + 4 <= kCapacity);
+  static_assert(11 * (78 + 2) + 24 * (kWidestIndent + kLongestToken + 2) + 4 <= kCapacity);
 
   Corpus kind_;
+  const ProseStyle* prose_;
   Random random_;
   char pending_[kCapacity];
   std::size_t size_ = 0;
   std::size_t position_ = 0;
   std::array<std::array<std::array<char, kLongestWord>, 64>, kLongestWord> words_{};
+  // The paragraph being written.
+  std::string_view indent_;
+  bool indentEveryLine_ = false;
+  unsigned linesBegun_ = 0;
+  // The line being written: where it starts, where its text starts after the indent, and
+  // how wide it may grow.
+  std::size_t lineStart_ = 0;
+  std::size_t textStart_ = 0;
+  std::size_t width_ = 0;
 };
 
 const CorpusInfo* findCorpus(std::string_view name) {
@@ -254,8 +389,11 @@ const CorpusInfo* findCorpus(std::string_view name) {
   return nullptr;
 }
 
+// "Quilix" and the kind. The LF corpus takes the seed of the ASCII one, so that it is the
+// same text.
 std::uint64_t defaultSeed(Corpus kind) {
-  return 0x5175696C69780000ull + static_cast<std::uint64_t>(kind);  // "Quilix" and the kind
+  if (kind == Corpus::kLf) kind = Corpus::kAscii;
+  return 0x5175696C69780000ull + static_cast<std::uint64_t>(kind);
 }
 
 CorpusWriter::CorpusWriter(Corpus kind, std::uint64_t seed)
