@@ -140,7 +140,10 @@ def main():
         "- body in memory: `quilix_bench` (Google Benchmark), an 8 MiB corpus in memory "
         "through TextInput and BodyFilter::filterSpan into a TextOutput that discards it; "
         "output/input is the size of the body written per input byte.",
-        "- No option letters. The corpora come from `make_corpus`, with fixed seeds.",
+        "- No option letters. The corpora come from `make_corpus`, with fixed seeds. The prose "
+        "is made like Windows text: words of natural lengths, commas, apostrophes, about 1 % "
+        "quotes, digits, parentheses, some `<`, `>` and `&`, paragraphs of 1 to 12 lines and "
+        "some indented lines; `lf` is the `ascii` text without its CR bytes.",
     ])
 
     with open(options.results, "w") as f:
