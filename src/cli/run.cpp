@@ -5,14 +5,13 @@
 
 namespace quilix {
 
-void runConversion(const Settings& settings, TextInput& in, TextOutput& out, LocalClock clock,
-                   const BlockVariant& variant) {
+void runConversion(const Settings& settings, TextInput& in, TextOutput& out, LocalClock clock) {
   const bool tags = !settings.noTags;
   const bool sections = tags && !settings.noSections;
   if (sections) writeOpening(out, !settings.noHead, settings.title, clock);
   if (tags && settings.titleHeading) writeHeading(out, settings.title);
 
-  BodyFilter filter(settings, out, variant);
+  BodyFilter filter(settings, out);
   TextSpan span{};
   while (in.next(span)) {
     filter.filterSpan(span.data, span.size);

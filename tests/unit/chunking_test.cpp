@@ -10,7 +10,6 @@
 
 #include "oracle/reference_body.h"
 #include "support.h"
-#include "variants.h"
 
 namespace quilix {
 namespace {
@@ -76,10 +75,7 @@ std::vector<std::size_t> randomPieces(std::mt19937& random) {
   }
 }
 
-class Chunking : public testing::VariantTest {};
-QUILIX_TEST_EACH_VARIANT(Chunking);
-
-TEST_P(Chunking, RandomInputsGiveTheBodyOfThePlainModel) {
+TEST(Chunking, RandomInputsGiveTheBodyOfThePlainModel) {
   std::mt19937 random(20261222);
   for (int round = 0; round < 400; ++round) {
     const int kind = round % 5;
@@ -87,14 +83,13 @@ TEST_P(Chunking, RandomInputsGiveTheBodyOfThePlainModel) {
     const std::string input = randomInput(random, kind, size);
     const char* letters = kBodyLetters[random() % std::size(kBodyLetters)];
     const std::vector<std::size_t> pieces = randomPieces(random);
-    ASSERT_EQ(convert(settingsFor(letters), input, pieces, *GetParam()),
-              referenceFor(letters, input))
+    ASSERT_EQ(convert(settingsFor(letters), input, pieces), referenceFor(letters, input))
         << "round " << round << " kind " << kind << " letters " << letters << " pieces "
         << pieces[0];
   }
 }
 
-TEST_P(Chunking, EverySplitOfSmallInputsGivesTheSameBody) {
+TEST(Chunking, EverySplitOfSmallInputsGivesTheSameBody) {
   const std::string kInputs[] = {
       "ab\r\n\r\ncd\r\n",
       "a\r\n\r\n\r\n\r\nb \x1a"
@@ -107,9 +102,8 @@ TEST_P(Chunking, EverySplitOfSmallInputsGivesTheSameBody) {
     for (const char* letters : kBodyLetters) {
       const std::string expected = referenceFor(letters, input);
       for (std::size_t split = 0; split <= input.size(); ++split) {
-        EXPECT_EQ(
-            convert(settingsFor(letters), input, {split == 0 ? input.size() : split}, *GetParam()),
-            expected)
+        EXPECT_EQ(convert(settingsFor(letters), input, {split == 0 ? input.size() : split}),
+                  expected)
             << "letters " << letters << " split at " << split << " of \"" << input << "\"";
       }
     }

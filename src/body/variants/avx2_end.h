@@ -1,6 +1,0 @@
-// Closes the region that "avx2_begin.h" opened.
-#if defined(__clang__)
-#pragma clang attribute pop
-#elif defined(__GNUC__)
-#pragma GCC pop_options
-#endif
