@@ -68,7 +68,7 @@ set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/cli/build_info.cpp APPEND
 include(CheckCXXCompilerFlag)
 check_cxx_compiler_flag("-ffile-prefix-map=a=b" QUILIX_HAS_FILE_PREFIX_MAP)
 if(QUILIX_HAS_FILE_PREFIX_MAP)
-  foreach(target quilix_core quilix_wide_blocks quilix)
+  foreach(target quilix_core quilix_avx2 quilix)
     if(NOT TARGET ${target})
       continue()
     endif()

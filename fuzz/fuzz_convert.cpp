@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "body/block_variants.h"
 #include "cli/run.h"
 #include "cli/settings.h"
 #include "cli/text_input.h"
@@ -32,7 +33,6 @@ using quilix::Settings;
 using quilix::TextInput;
 using quilix::TextOutput;
 
-constexpr char kLetters[] = "Tedhsti";
 constexpr std::size_t kHeaderSize = 4;
 constexpr std::size_t kRepeats[] = {1, 1, 1, 1, 2, 3, 64, 4096};
 constexpr std::size_t kLargestText = 72 * 1024;
@@ -100,11 +100,12 @@ struct Outcome {
   bool outputFailed;
 };
 
-Outcome convert(const Settings& settings, PieceSource source, std::size_t room = SIZE_MAX) {
+Outcome convert(const Settings& settings, PieceSource source, std::size_t room = SIZE_MAX,
+                const quilix::BlockVariant& variant = quilix::chosenBlockVariant()) {
   FillingSink sink{room, &source};
   auto in = std::make_unique<TextInput>(quilix::ByteSource{PieceSource::read, &source});
   auto out = std::make_unique<TextOutput>(quilix::ByteSink{FillingSink::deliver, &sink});
-  quilix::runConversion(settings, *in, *out, quilix::testing::fixedClock);
+  quilix::runConversion(settings, *in, *out, quilix::testing::fixedClock, variant);
   const bool flushed = out->flush();
   require(flushed == !sink.failed, "flush reports the sink's failure");
   require(out->failed() == sink.failed, "the output keeps the sink's failure");
@@ -175,13 +176,6 @@ void checkOpening(std::string_view before, const Settings& s, const std::string&
   require(lines == 6, "the comment block has six lines");
 }
 
-std::string lettersOf(unsigned mask) {
-  std::string letters;
-  for (unsigned bit = 0; bit < 7; ++bit)
-    if (mask & (1u << bit)) letters += kLetters[bit];
-  return letters;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -191,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   data += headerSize;
   size -= headerSize;
 
-  const std::string letters = lettersOf(header[0] & 0x7F);
+  const std::string letters = quilix::testing::lettersOf(header[0] & 0x7F);
   const bool failAtEnd = (header[0] & 0x80) != 0;
   const std::size_t largest = (header[1] & 0x0F) == 0x0F ? 0 : (header[1] & 0x0F) + 1u;
   const std::uint32_t seed = header[1] >> 4;
@@ -213,13 +207,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const PieceSource source{raw, largest, seed, failAtEnd};
   const bool readFails = failAtEnd && raw.find('\x1a') == std::string::npos;
 
-  // The body alone: no opening, heading, trailer or closing.
-  std::string bodyLetters = letters + "sd";
-  bodyLetters.erase(std::remove(bodyLetters.begin(), bodyLetters.end(), 't'), bodyLetters.end());
-  const Outcome body = convert(quilix::testing::settingsFor(bodyLetters), source);
-  require(body.output == quilix::oracle::referenceBody(settings, raw),
-          "the body follows the per-byte rules");
-  require(body.inputFailed == readFails, "a read error is kept");
+  // The body alone, no opening, heading, trailer or closing, from every block variant.
+  const Settings bodySettings = quilix::testing::settingsFor(quilix::testing::bodyLetters(letters));
+  const std::string expectedBody = quilix::oracle::referenceBody(settings, raw);
+  for (const quilix::BlockVariant* variant : quilix::supportedBlockVariants()) {
+    const Outcome outcome = convert(bodySettings, source, SIZE_MAX, *variant);
+    require(outcome.output == expectedBody, "the body follows the per-byte rules");
+    require(outcome.inputFailed == readFails, "a read error is kept");
+  }
+  const Outcome body = convert(bodySettings, source);
 
   // The whole document: opening and heading, the body, trailer and closing.
   const Outcome full = convert(settings, source);

@@ -4,37 +4,34 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
+#include "body/block_variants.h"
+#include "body/filter_rules.h"
 #include "cli/settings.h"
 #include "cli/text_output.h"
 
 namespace quilix {
 
-// What the filter remembers between bytes.
-struct FilterState {
-  // Two bytes of history: the filter starts as if it had just read a blank line.
-  unsigned char prevChar = '\n';
-  unsigned char lastChar = '\n';
-  // Counted columns since the last inserted line break (or paragraph start). Wide enough
-  // never to wrap, so that re-wrapping goes on working after an immense word.
-  std::int64_t column = 0;
-};
-
 class BodyFilter {
  public:
-  BodyFilter(const Settings& settings, TextOutput& out) : settings_(settings), out_(out) {}
+  // The filter for `settings`, walking its input with the block code of `variant`.
+  BodyFilter(const Settings& settings, TextOutput& out,
+             const BlockVariant& variant = chosenBlockVariant())
+      : mode_(filterModeOf(settings)), out_(out), filterSpan_(variant.filterSpan) {}
 
   // Takes one input byte and writes what it produces.
   void filterByte(unsigned char c) { filterSpan(&c, 1); }
 
   // The same as filterByte for each byte in turn, a block of bytes at a time: only the
   // bytes that need the rules are taken one by one, and the runs between them are copied.
-  void filterSpan(const unsigned char* data, std::size_t size);
+  void filterSpan(const unsigned char* data, std::size_t size) {
+    filterSpan_(state_, mode_, out_, data, size);
+  }
 
  private:
-  const Settings& settings_;
+  FilterMode mode_;
   TextOutput& out_;
+  SpanFilter filterSpan_;
   FilterState state_;
 };
 

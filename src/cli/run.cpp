@@ -5,13 +5,14 @@
 
 namespace quilix {
 
-void runConversion(const Settings& settings, TextInput& in, TextOutput& out, LocalClock clock) {
+void runConversion(const Settings& settings, TextInput& in, TextOutput& out, LocalClock clock,
+                   const BlockVariant& variant) {
   const bool tags = !settings.noTags;
   const bool sections = tags && !settings.noSections;
   if (sections) writeOpening(out, !settings.noHead, settings.title, clock);
   if (tags && settings.titleHeading) writeHeading(out, settings.title);
 
-  BodyFilter filter(settings, out);
+  BodyFilter filter(settings, out, variant);
   TextSpan span{};
   while (in.next(span)) {
     filter.filterSpan(span.data, span.size);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support.h"
+#include "variants.h"
 
 namespace quilix {
 namespace {
@@ -16,10 +17,11 @@ using testing::StringSink;
 // How the input reaches the filter: a byte at a time, as one span, or in spans of 3 bytes.
 enum class Feed { kBytes, kWhole, kPieces };
 
-std::string filterBody(const Settings& settings, const std::string& input, Feed feed) {
+std::string filterBody(const BlockVariant& variant, const Settings& settings,
+                       const std::string& input, Feed feed) {
   StringSink sink;
   auto out = std::make_unique<TextOutput>(sink.sink());
-  BodyFilter filter(settings, *out);
+  BodyFilter filter(settings, *out, variant);
   const auto* data = reinterpret_cast<const unsigned char*>(input.data());
   switch (feed) {
     case Feed::kBytes:
@@ -115,12 +117,15 @@ std::string describe(const BodyCase& c) {
   return text + "\"";
 }
 
-TEST(BodyFilter, GivesTheBodyOfEachCaseHoweverItIsFed) {
+class BodyFilterTest : public testing::VariantTest {};
+QUILIX_TEST_EACH_VARIANT(BodyFilterTest);
+
+TEST_P(BodyFilterTest, GivesTheBodyOfEachCaseHoweverItIsFed) {
   for (const BodyCase& c : kBodyCases) {
     const Settings settings = settingsFor(c.letters);
     const std::string expected = dosLines(c.body);
     for (Feed feed : {Feed::kBytes, Feed::kWhole, Feed::kPieces}) {
-      EXPECT_EQ(filterBody(settings, c.input, feed), expected)
+      EXPECT_EQ(filterBody(*GetParam(), settings, c.input, feed), expected)
           << describe(c) << " feed " << static_cast<int>(feed);
     }
   }

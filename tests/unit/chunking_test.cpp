@@ -10,6 +10,7 @@
 
 #include "oracle/reference_body.h"
 #include "support.h"
+#include "variants.h"
 
 namespace quilix {
 namespace {
@@ -75,7 +76,10 @@ std::vector<std::size_t> randomPieces(std::mt19937& random) {
   }
 }
 
-TEST(Chunking, RandomInputsGiveTheBodyOfThePlainModel) {
+class Chunking : public testing::VariantTest {};
+QUILIX_TEST_EACH_VARIANT(Chunking);
+
+TEST_P(Chunking, RandomInputsGiveTheBodyOfThePlainModel) {
   std::mt19937 random(20261222);
   for (int round = 0; round < 400; ++round) {
     const int kind = round % 5;
@@ -83,13 +87,14 @@ TEST(Chunking, RandomInputsGiveTheBodyOfThePlainModel) {
     const std::string input = randomInput(random, kind, size);
     const char* letters = kBodyLetters[random() % std::size(kBodyLetters)];
     const std::vector<std::size_t> pieces = randomPieces(random);
-    ASSERT_EQ(convert(settingsFor(letters), input, pieces), referenceFor(letters, input))
+    ASSERT_EQ(convert(settingsFor(letters), input, pieces, *GetParam()),
+              referenceFor(letters, input))
         << "round " << round << " kind " << kind << " letters " << letters << " pieces "
         << pieces[0];
   }
 }
 
-TEST(Chunking, EverySplitOfSmallInputsGivesTheSameBody) {
+TEST_P(Chunking, EverySplitOfSmallInputsGivesTheSameBody) {
   const std::string kInputs[] = {
       "ab\r\n\r\ncd\r\n",
       "a\r\n\r\n\r\n\r\nb \x1a"
@@ -102,8 +107,9 @@ TEST(Chunking, EverySplitOfSmallInputsGivesTheSameBody) {
     for (const char* letters : kBodyLetters) {
       const std::string expected = referenceFor(letters, input);
       for (std::size_t split = 0; split <= input.size(); ++split) {
-        EXPECT_EQ(convert(settingsFor(letters), input, {split == 0 ? input.size() : split}),
-                  expected)
+        EXPECT_EQ(
+            convert(settingsFor(letters), input, {split == 0 ? input.size() : split}, *GetParam()),
+            expected)
             << "letters " << letters << " split at " << split << " of \"" << input << "\"";
       }
     }

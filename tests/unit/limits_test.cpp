@@ -9,34 +9,25 @@
 
 #include "oracle/reference_body.h"
 #include "support.h"
+#include "variants.h"
 
 namespace quilix {
 namespace {
 
+using testing::bodyLetters;
 using testing::convert;
 using testing::dosLines;
 using testing::kFixedStamp;
+using testing::lettersOf;
 using testing::settingsFor;
 
-constexpr char kLetters[] = "Tedhsti";
-
-std::string lettersOf(unsigned mask) {
-  std::string letters;
-  for (unsigned bit = 0; bit < 7; ++bit)
-    if (mask & (1u << bit)) letters += kLetters[bit];
-  return letters;
-}
-
-// The same letters with the frame switched off, so that the conversion gives the body alone.
-std::string bodyLetters(std::string letters) {
-  letters.erase(std::remove(letters.begin(), letters.end(), 't'), letters.end());
-  return letters + "sd";
-}
-
-std::string body(const std::string& letters, const std::string& input,
+std::string body(const BlockVariant& variant, const std::string& letters, const std::string& input,
                  std::vector<std::size_t> pieces = {1u << 20}) {
-  return convert(settingsFor(bodyLetters(letters)), input, std::move(pieces));
+  return convert(settingsFor(bodyLetters(letters)), input, std::move(pieces), variant);
 }
+
+class Limits : public testing::VariantTest {};
+QUILIX_TEST_EACH_VARIANT(Limits);
 
 // The trailer and closing that end a complete document.
 std::string documentEnd(const Settings& s) {
@@ -94,11 +85,11 @@ const ColumnCase kColumnCases[] = {
      std::string(70000, 'w') + "\n\n" + repeat("ab\n\n", 1000) + "c d", "c \r\nd"},
 };
 
-TEST(Limits, ColumnCountsPastSixteenBitsStillBreakAtTheNextSpace) {
+TEST_P(Limits, ColumnCountsPastSixteenBitsStillBreakAtTheNextSpace) {
   for (const ColumnCase& c : kColumnCases) {
     for (const std::vector<std::size_t>& pieces :
          {std::vector<std::size_t>{1u << 20}, std::vector<std::size_t>{4093}}) {
-      const std::string result = body(c.letters, c.input, pieces);
+      const std::string result = body(*GetParam(), c.letters, c.input, pieces);
       EXPECT_EQ(result, oracle::referenceBody(settingsFor(c.letters), c.input)) << c.what;
       ASSERT_GE(result.size(), c.ending.size()) << c.what;
       EXPECT_EQ(result.substr(result.size() - c.ending.size()), c.ending) << c.what;
@@ -124,7 +115,7 @@ std::vector<std::string> everyByteInputs() {
   return inputs;
 }
 
-TEST(Limits, EveryByteValueUnderEveryLetterCombinationFollowsTheRules) {
+TEST_P(Limits, EveryByteValueUnderEveryLetterCombinationFollowsTheRules) {
   const std::vector<std::string> inputs = everyByteInputs();
   for (unsigned mask = 0; mask < 128; ++mask) {
     const std::string letters = lettersOf(mask);
@@ -133,18 +124,21 @@ TEST(Limits, EveryByteValueUnderEveryLetterCombinationFollowsTheRules) {
     const bool bodyLettersOnly = (mask & ~0x43u) == 0;
     for (const std::string& input : inputs) {
       const std::string expected = oracle::referenceBody(settings, input);
-      EXPECT_EQ(body(letters, input), expected) << "letters \"" << letters << "\"";
+      EXPECT_EQ(body(*GetParam(), letters, input), expected) << "letters \"" << letters << "\"";
       if (bodyLettersOnly) {
-        EXPECT_EQ(body(letters, input, {1}), expected) << "letters \"" << letters << "\"";
-        EXPECT_EQ(body(letters, input, {7, 1}), expected) << "letters \"" << letters << "\"";
+        EXPECT_EQ(body(*GetParam(), letters, input, {1}), expected)
+            << "letters \"" << letters << "\"";
+        EXPECT_EQ(body(*GetParam(), letters, input, {7, 1}), expected)
+            << "letters \"" << letters << "\"";
       }
-      EXPECT_EQ(convert(settings, input), expectedDocument(settings, expected))
+      EXPECT_EQ(convert(settings, input, {1u << 20}, *GetParam()),
+                expectedDocument(settings, expected))
           << "letters \"" << letters << "\"";
     }
   }
 }
 
-TEST(Limits, EndOfTextAtEveryPositionEndsTheInputThere) {
+TEST_P(Limits, EndOfTextAtEveryPositionEndsTheInputThere) {
   const std::string text = "ab\r\n\r\ncd \xe9\x01<\r\n\r\n\r\nx\r";
   for (const char* letters : {"", "T", "i", "sd", "e"}) {
     const Settings settings = settingsFor(letters, "Notes");
@@ -155,8 +149,9 @@ TEST(Limits, EndOfTextAtEveryPositionEndsTheInputThere) {
       for (const std::vector<std::size_t>& pieces :
            {std::vector<std::size_t>{1u << 20}, std::vector<std::size_t>{1},
             std::vector<std::size_t>{2, 3}}) {
-        EXPECT_EQ(body(letters, input, pieces), expected) << letters << " at " << at;
-        EXPECT_EQ(convert(settings, input, pieces), expectedDocument(settings, expected))
+        EXPECT_EQ(body(*GetParam(), letters, input, pieces), expected) << letters << " at " << at;
+        EXPECT_EQ(convert(settings, input, pieces, *GetParam()),
+                  expectedDocument(settings, expected))
             << letters << " at " << at;
       }
     }
@@ -181,7 +176,7 @@ const TitleCase kTitleCases[] = {
     {"a line feed past the 79th byte", std::string(79, 't') + "\n", std::string(79, 't')},
 };
 
-TEST(Limits, TitlesAreWrittenAsTypedWithTheirLineFeedsEnded) {
+TEST(Titles, AreWrittenAsTypedWithTheirLineFeedsEnded) {
   for (const TitleCase& c : kTitleCases) {
     const Settings settings = settingsFor("t", c.typed);
     const std::string document = convert(settings, "x");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "body/block_variants.h"
 #include "cli/command_line.h"
 #include "cli/run.h"
 #include "cli/settings.h"
@@ -76,16 +77,33 @@ inline void fixedClock(std::tm& now) {
 }
 inline constexpr char kFixedStamp[] = "125-03-01 09:05.07";
 
-// The whole conversion in memory, with the input in the given pieces.
+// The whole conversion in memory, with the input in the given pieces, the body walked by
+// the block code of `variant`.
 inline std::string convert(const Settings& settings, const std::string& input,
-                           std::vector<std::size_t> pieces = {1u << 20}) {
+                           std::vector<std::size_t> pieces = {1u << 20},
+                           const BlockVariant& variant = chosenBlockVariant()) {
   ChunkedSource source{input, std::move(pieces)};
   StringSink sink;
   auto in = std::make_unique<TextInput>(source.source());
   auto out = std::make_unique<TextOutput>(sink.sink());
-  runConversion(settings, *in, *out, fixedClock);
+  runConversion(settings, *in, *out, fixedClock, variant);
   out->flush();
   return sink.bytes;
+}
+
+// The option letters of the bits of `mask`, one bit for each of "Tedhsti".
+inline std::string lettersOf(unsigned mask) {
+  static constexpr char kLetters[] = "Tedhsti";
+  std::string letters;
+  for (unsigned bit = 0; bit < 7; ++bit)
+    if (mask & (1u << bit)) letters += kLetters[bit];
+  return letters;
+}
+
+// The same letters with the frame switched off, so that the conversion gives the body alone.
+inline std::string bodyLetters(std::string letters) {
+  letters.erase(std::remove(letters.begin(), letters.end(), 't'), letters.end());
+  return letters + "sd";
 }
 
 // Turns every LF into CR LF, the output's line ends.

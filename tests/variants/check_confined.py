@@ -4,14 +4,14 @@
 Usage: check_confined.py OBJDUMP OBJECT
 
 The object holds the block walk compiled for AVX2. A function built for AVX2 there must be
-private to the file or belong to the AVX2 block code; any other function could be shared
+private to the file or belong to the AVX2 variant's namespace; any other function could be shared
 with the rest of the program by the linker and run on a processor without AVX2.
 """
 import re
 import subprocess
 import sys
 
-ALLOWED = ("quilix::wide::", "quilix::block::avx2::")
+ALLOWED = ("quilix::avx2::",)
 
 
 def functions_with_avx(objdump, path):

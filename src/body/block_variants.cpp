@@ -1,0 +1,56 @@
+#include "body/block_variants.h"
+
+#include <iterator>
+
+namespace quilix {
+
+namespace {
+
+// Which variants are built: AVX2 where the build asks for it (QUILIX_VARIANT_AVX2), SSE2 on
+// x86-64 and NEON on 64-bit ARM unless only the portable code is wanted, and the portable
+// code always.
+constexpr BlockVariant kVariants[] = {
+#if defined(QUILIX_VARIANT_AVX2)
+    {"avx2", avx2::supported, avx2::filterSpan},
+#endif
+#if !defined(QUILIX_PORTABLE) && defined(__SSE2__) && defined(__x86_64__)
+    {"sse2", sse2::supported, sse2::filterSpan},
+#endif
+#if !defined(QUILIX_PORTABLE) && defined(__ARM_NEON) && defined(__aarch64__)
+    {"neon", neon::supported, neon::filterSpan},
+#endif
+    {"portable", portable::supported, portable::filterSpan},
+};
+static_assert(std::size(kVariants) <= kMostBlockVariants);
+
+const BlockVariant& fastestSupported() {
+  for (const BlockVariant& variant : kVariants) {
+    if (variant.supported()) return variant;
+  }
+  return kVariants[std::size(kVariants) - 1];
+}
+
+const BlockVariant& chosen = fastestSupported();
+
+}  // namespace
+
+BlockVariantList supportedBlockVariants() {
+  BlockVariantList list{};
+  for (const BlockVariant& variant : kVariants) {
+    if (variant.supported()) list.items[list.size++] = &variant;
+  }
+  return list;
+}
+
+const BlockVariant* findBlockVariant(std::string_view name) {
+  for (const BlockVariant* variant : supportedBlockVariants()) {
+    if (name == variant->name) return variant;
+  }
+  return nullptr;
+}
+
+const BlockVariant& chosenBlockVariant() {
+  return chosen;
+}
+
+}  // namespace quilix

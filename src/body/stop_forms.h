@@ -1,0 +1,153 @@
+// The block walk's shortcuts, worked out at compile time by running the filter's rules on
+// the bytes each shortcut stands for, so that no rule is written a second time.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "body/filter_rules.h"
+#include "cli/text_output.h"
+
+namespace quilix {
+
+namespace derivation {
+
+// A writer for the rules that keeps what they write, at compile time.
+struct Recorder {
+  char bytes[64] = {};
+  std::size_t size = 0;
+
+  constexpr void put(char c) {
+    if (c == '\n') {
+      putLineEnd();
+    } else {
+      bytes[size++] = c;
+    }
+  }
+  constexpr void putLineEnd() {
+    for (char c : kLineEnd) bytes[size++] = c;
+  }
+  template <std::size_t kWidth>
+  constexpr void putPadded(const char (&text)[kWidth], std::size_t textSize) {
+    for (std::size_t i = 0; i < textSize; ++i) bytes[size++] = text[i];
+  }
+  constexpr void put(const LineEndedText& text) { putPadded(text.bytes, text.size); }
+};
+
+// What the rules make of `input`, starting from `state`.
+struct Outcome {
+  Recorder written;
+  FilterState state;
+};
+constexpr Outcome run(FilterState state, std::string_view input, const FilterMode& mode) {
+  Outcome outcome{{}, state};
+  for (char c : input)
+    applyRules(outcome.state, static_cast<unsigned char>(c), mode, outcome.written);
+  return outcome;
+}
+
+// Within a line, on a column far from the wrapping column.
+inline constexpr FilterState kWithinLine{0, 0};
+
+}  // namespace derivation
+
+// What a byte that stops a run within a line gives (anything but LF and the space, which
+// the walk takes apart): its text, and how far it moves the column at which a space breaks
+// the line (one for a byte that takes no column, minus six for an entity).
+struct StopForm {
+  char text[24];
+  unsigned char size;
+  signed char breakShift;
+};
+
+template <bool kRaw>
+constexpr std::array<StopForm, 256> buildStopForms() {
+  std::array<StopForm, 256> forms{};
+  for (int c = 0; c < 256; ++c) {
+    const char byte[1] = {static_cast<char>(c)};
+    const auto outcome = derivation::run(derivation::kWithinLine, std::string_view(byte, 1),
+                                         FilterMode{false, kRaw, false});
+    for (std::size_t i = 0; i < outcome.written.size && i < sizeof forms[c].text; ++i)
+      forms[c].text[i] = outcome.written.bytes[i];
+    forms[c].size = static_cast<unsigned char>(outcome.written.size);
+    forms[c].breakShift = static_cast<signed char>(1 - outcome.state.column);
+  }
+  return forms;
+}
+template <bool kRaw>
+inline constexpr std::array<StopForm, 256> kStopForms = buildStopForms<kRaw>();
+
+// A line end within a paragraph (LF, after anything but a line end): what it is written as
+// and the columns it takes.
+struct LineEndForm {
+  char text;
+  std::int64_t columns;
+};
+constexpr LineEndForm buildLineEndForm() {
+  const auto outcome = derivation::run(derivation::kWithinLine, "\n", FilterMode{});
+  return LineEndForm{outcome.written.bytes[0], outcome.state.column};
+}
+inline constexpr LineEndForm kLineEndForm = buildLineEndForm();
+static_assert(derivation::run(derivation::kWithinLine, "\n", FilterMode{}).written.size == 1);
+
+// A space that passes the wrapping column: what follows it, and the column after it.
+struct LineBreakForm {
+  LineEndedText text;
+  std::int64_t column;
+};
+constexpr LineBreakForm buildLineBreakForm() {
+  const auto outcome = derivation::run(FilterState{0, kWrapColumn}, " ", FilterMode{});
+  LineBreakForm form{};
+  for (std::size_t i = 1; i < outcome.written.size; ++i)
+    form.text.bytes[i - 1] = outcome.written.bytes[i];
+  form.text.size = outcome.written.size - 1;
+  form.column = outcome.state.column;
+  return form;
+}
+inline constexpr LineBreakForm kLineBreakForm = buildLineBreakForm();
+
+// A blank line within the text and the paragraph start that the next byte brings: the
+// text written up to that byte, and the column before it, either set or moved.
+struct ParagraphMark {
+  LineEndedText text;
+  bool setsColumn;
+  std::int64_t columns;  // the column before the next byte, or how far it moved
+};
+
+constexpr ParagraphMark buildParagraphMark(bool noTags, bool indentParagraphs) {
+  // A plain byte after the blank line shows the paragraph start; it adds one column and
+  // its own text, which are taken off again.
+  const FilterMode mode{noTags, false, indentParagraphs};
+  const auto near = derivation::run(FilterState{0, 0}, "\n\na", mode);
+  const auto far = derivation::run(FilterState{0, 1000}, "\n\na", mode);
+  ParagraphMark mark{};
+  for (std::size_t i = 0; i + 1 < near.written.size; ++i)
+    mark.text.bytes[i] = near.written.bytes[i];
+  mark.text.size = near.written.size - 1;
+  mark.setsColumn = near.state.column == far.state.column;
+  mark.columns = near.state.column - 1;
+  return mark;
+}
+
+// Indexed by noTags * 2 + indentParagraphs.
+inline constexpr ParagraphMark kParagraphMarks[4] = {
+    buildParagraphMark(false, false), buildParagraphMark(false, true),
+    buildParagraphMark(true, false), buildParagraphMark(true, true)};
+
+constexpr const ParagraphMark& paragraphMarkFor(const FilterMode& mode) {
+  return kParagraphMarks[(mode.noTags ? 2 : 0) + (mode.indentParagraphs ? 1 : 0)];
+}
+
+constexpr std::size_t longestStopForm() {
+  std::size_t longest = rules::kControlMarkerSize;
+  for (const EncodedForm& form : encodedForms) longest = std::max<std::size_t>(longest, form.size);
+  return longest;
+}
+// The most that one input byte can write: a paragraph start, its own form and a line break.
+inline constexpr std::size_t kMostOutputPerByte =
+    std::max(rules::kIndentOpen.size, rules::kParagraphOpen.size) + longestStopForm() +
+    sizeof kLineEnd;
+
+}  // namespace quilix

@@ -1,0 +1,187 @@
+// The block walk of the body filter, written once for every variant: each variant's file
+// includes it inside its own namespace, after its block code (loadBlock, storeBlock,
+// ruleBytes, spaceBytes), so that it is compiled for that variant's processor.
+//
+// The bytes between those that need the rules form runs, copied unchanged: each block is
+// stored at the output as it is, and after each byte that stops a run the rest of the block
+// is stored again behind what that byte wrote. The column is kept as the index from which
+// a space breaks the line, so that a run of plain bytes needs no counting.
+//
+// No include guard and no includes: the file is included once in each variant's file,
+// inside its namespace, after "body/variants/block.h" and the variant's block code. It
+// defines the variant's filterSpan; everything else stays private to the file.
+
+namespace {
+
+// Input taken per claim on the output buffer: whole blocks.
+constexpr std::size_t kPieceSize = 1024;
+static_assert(kPieceSize % kBlockSize == 0);
+// Room claimed for a piece: the most a byte can write, and a block more, since texts and
+// blocks are copied whole past their end.
+constexpr std::size_t roomFor(std::size_t size) {
+  return size * kMostOutputPerByte + 2 * kBlockSize;
+}
+static_assert(roomFor(kPieceSize) <= TextOutput::kCapacity);
+// A byte that needs no rules, to fill a block after the end of the input.
+constexpr unsigned char kFiller = 'x';
+
+// The bits of the block at `blockStart` from index `start` on.
+QUILIX_BLOCK_INLINE BlockMask bitsFrom(std::int64_t start, std::size_t blockStart) {
+  const std::int64_t offset = start - static_cast<std::int64_t>(blockStart);
+  if (offset <= 0) return ~BlockMask{0};
+  return offset < static_cast<std::int64_t>(kBlockSize) ? ~BlockMask{0} << offset : 0;
+}
+
+QUILIX_BLOCK_INLINE std::size_t lowestBit(BlockMask mask) {
+  return static_cast<std::size_t>(__builtin_ctzll(mask));
+}
+
+// After a line end, a byte that takes the rules as it would within a line (apart from the
+// paragraph start that a blank line brings): anything but CR, LF and the control bytes.
+QUILIX_BLOCK_INLINE bool isOrdinaryAfterLineEnd(unsigned char c) {
+  return c > '\r' || (c >= '\t' && c != '\n' && c != '\r');
+}
+
+// Where the walk is within a piece of input.
+struct Walk {
+  const unsigned char* data;
+  std::size_t size;
+  char* out;             // the output of the piece begins here
+  std::int64_t shift;    // the output of the byte at index i begins at out + i + shift
+  std::int64_t breakAt;  // from this index on, a space breaks the line
+  FilterState state;     // the rules' state; its column is kept in breakAt meanwhile
+  const FilterMode& mode;
+  const ParagraphMark& paragraphMark;
+
+  char* outputOf(std::size_t i) const { return out + (static_cast<std::int64_t>(i) + shift); }
+  std::int64_t columnBefore(std::size_t i) const {
+    return kWrapColumn - (breakAt - static_cast<std::int64_t>(i));
+  }
+  void setColumnBefore(std::size_t i, std::int64_t column) {
+    breakAt = static_cast<std::int64_t>(i) + kWrapColumn - column;
+  }
+};
+
+// The bytes from `at` through `through`, and on while the history ends in a line end, by
+// the rules themselves.
+QUILIX_BLOCK_INLINE std::size_t takeByRules(Walk& w, std::size_t at, std::size_t through) {
+  FilterState state{w.state.lineEnds, w.columnBefore(at)};
+  OutputCursor cursor(w.outputOf(at));
+  const std::size_t next = applyRulesFrom(state, w.mode, w.data, at, through, w.size, cursor);
+  w.shift = (cursor.at() - w.out) - static_cast<std::int64_t>(next);
+  w.state.lineEnds = state.lineEnds;
+  w.setColumnBefore(next, state.column);
+  return next;
+}
+
+// A space past the wrapping column: the line breaks after it.
+QUILIX_BLOCK_INLINE std::size_t breakLine(Walk& w, std::size_t at) {
+  std::memcpy(w.outputOf(at + 1), kLineBreakForm.text.bytes, sizeof kLineBreakForm.text.bytes);
+  w.shift += static_cast<std::int64_t>(kLineBreakForm.text.size);
+  w.setColumnBefore(at + 1, kLineBreakForm.column);
+  return at + 1;
+}
+
+// A blank line, from `at` to the byte at `next` that opens the paragraph after it.
+QUILIX_BLOCK_INLINE std::size_t takeParagraphMark(Walk& w, std::size_t at, std::size_t next) {
+  const ParagraphMark& mark = w.paragraphMark;
+  std::memcpy(w.outputOf(at), mark.text.bytes, sizeof mark.text.bytes);
+  const std::int64_t column = mark.setsColumn ? mark.columns : w.columnBefore(at) + mark.columns;
+  w.shift += static_cast<std::int64_t>(mark.text.size) - static_cast<std::int64_t>(next - at);
+  w.setColumnBefore(next, column);
+  return next;
+}
+
+// A line end (LF, or CR LF) at `at`, within a line: a blank line when another line end
+// follows, or a space; anything rarer goes by the rules.
+QUILIX_BLOCK_INLINE std::size_t takeLineEnd(Walk& w, std::size_t at) {
+  const std::size_t lineFeed = at + (w.data[at] == '\r' ? 1 : 0);
+  const std::size_t second = lineFeed + 1 + (w.data[lineFeed + 1] == '\r' ? 1 : 0);
+  if (w.data[second] == '\n' && second + 1 < w.size && isOrdinaryAfterLineEnd(w.data[second + 1]))
+    return takeParagraphMark(w, at, second + 1);
+  const std::size_t next = lineFeed + 1;
+  if (next < w.size && isOrdinaryAfterLineEnd(w.data[next])) {
+    *w.outputOf(at) = kLineEndForm.text;
+    const auto consumed = static_cast<std::int64_t>(next - at);
+    w.shift -= consumed - 1;
+    w.breakAt += consumed - kLineEndForm.columns;
+    return next;
+  }
+  return takeByRules(w, at, lineFeed);
+}
+
+// The byte at `at` that stops a run. Returns the index of the first byte not taken.
+template <bool kRaw>
+QUILIX_BLOCK_INLINE std::size_t takeStop(Walk& w, std::size_t at) {
+  const unsigned char c = w.data[at];
+  if (c == ' ') return breakLine(w, at);
+  if (c == '\n' || (c == '\r' && at + 1 < w.size && w.data[at + 1] == '\n'))
+    return takeLineEnd(w, at);
+  const StopForm& form = kStopForms<kRaw>[c];
+  std::memcpy(w.outputOf(at), form.text, sizeof form.text);
+  w.shift += form.size - 1;
+  w.breakAt += form.breakShift;
+  return at + 1;
+}
+
+// Filters `size` bytes after which a block more can be read: either `size` is a whole
+// number of blocks, or the bytes after it up to the end of its last block are filler.
+template <bool kRaw>
+void filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
+                 const unsigned char* data, std::size_t size) {
+  OutputCursor cursor = output.claim(roomFor(size));
+  Walk w{data, size, cursor.at(), 0, 0, state, mode, paragraphMarkFor(mode)};
+  w.setColumnBefore(0, state.column);
+  // Right after a line end every byte may take the rules.
+  std::size_t next = state.lineEnds != 0 ? takeByRules(w, 0, 0) : 0;
+  storeBlock(w.outputOf(next), loadBlock(data + next));
+  for (std::size_t at = 0; at < size; at += kBlockSize) {
+    const Block block = loadBlock(data + at);
+    if (next <= at) storeBlock(w.outputOf(at), block);
+    const BlockMask live = bitsFrom(static_cast<std::int64_t>(next), at);
+    BlockMask rules = ruleBytes<kRaw>(block) & live;
+    BlockMask spaces = spaceBytes(block) & live;
+    for (;;) {
+      const BlockMask stops = rules | (spaces & bitsFrom(w.breakAt, at));
+      if (stops == 0) break;
+      next = takeStop<kRaw>(w, at + lowestBit(stops));
+      storeBlock(w.outputOf(next), loadBlock(data + next));
+      const BlockMask rest = bitsFrom(static_cast<std::int64_t>(next), at);
+      rules &= rest;
+      spaces &= rest;
+    }
+  }
+  state = FilterState{w.state.lineEnds, w.columnBefore(size)};
+  cursor.advance(static_cast<std::size_t>(static_cast<std::int64_t>(size) + w.shift));
+  output.release(cursor);
+}
+
+template <bool kRaw>
+void filterSpanAs(FilterState& state, const FilterMode& mode, TextOutput& output,
+                  const unsigned char* data, std::size_t size) {
+  // Pieces of whole blocks after which a block can still be read.
+  while (size >= 2 * kBlockSize) {
+    const std::size_t piece = std::min((size - kBlockSize) / kBlockSize * kBlockSize, kPieceSize);
+    filterPiece<kRaw>(state, mode, output, data, piece);
+    data += piece;
+    size -= piece;
+  }
+  // The last bytes go through a copy, with filler after them and room to read past it.
+  if (size > 0) {
+    unsigned char tail[3 * kBlockSize];
+    std::memset(tail, kFiller, sizeof tail);
+    std::memcpy(tail, data, size);
+    filterPiece<kRaw>(state, mode, output, tail, size);
+  }
+}
+
+}  // namespace
+
+void filterSpan(FilterState& state, const FilterMode& mode, TextOutput& output,
+                const unsigned char* data, std::size_t size) {
+  if (mode.noEntities) {
+    filterSpanAs<true>(state, mode, output, data, size);
+  } else {
+    filterSpanAs<false>(state, mode, output, data, size);
+  }
+}

@@ -1,0 +1,71 @@
+// The portable block code: a block is 64 bytes in memory, classified eight bytes at a time
+// in a 64-bit word (each byte's finding in its top bit), and the eight top bits gathered
+// with one multiply. Included inside the namespace of portable.cpp.
+
+struct Block {
+  unsigned char bytes[kBlockSize];
+};
+
+QUILIX_BLOCK_INLINE Block loadBlock(const unsigned char* p) {
+  Block block;
+  std::memcpy(block.bytes, p, kBlockSize);
+  return block;
+}
+
+QUILIX_BLOCK_INLINE void storeBlock(char* p, const Block& block) {
+  std::memcpy(p, block.bytes, kBlockSize);
+}
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
+constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
+constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7FULL;
+
+// Eight bytes with the first in the lowest place, whatever the processor's byte order.
+QUILIX_BLOCK_INLINE std::uint64_t wordAt(const unsigned char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  return word;
+}
+
+// Top bits of the bytes below `limit` (at most 0x80), ignoring each byte's top bit.
+QUILIX_BLOCK_INLINE std::uint64_t lowBitsBelow(std::uint64_t word, unsigned limit) {
+  return ~((word & kLowBits) + kEachByte * (0x80 - limit)) & kTopBits;
+}
+
+QUILIX_BLOCK_INLINE std::uint64_t equalTo(std::uint64_t word, unsigned char c) {
+  const std::uint64_t x = word ^ (kEachByte * c);
+  return ~(((x & kLowBits) + kLowBits) | x) & kTopBits;
+}
+
+// The eight top bits of a word as the low eight bits of the result, in byte order.
+QUILIX_BLOCK_INLINE BlockMask gathered(std::uint64_t topBits) {
+  return ((topBits >> 7) * 0x0102040810204080ULL) >> 56;
+}
+
+// The bytes that may need the rules, as for AVX2 (see avx2_blocks.h).
+template <bool kRaw>
+QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
+  BlockMask mask = 0;
+  for (std::size_t i = 0; i < kBlockSize; i += 8) {
+    const std::uint64_t word = wordAt(block.bytes + i);
+    std::uint64_t found;
+    if constexpr (kRaw) {
+      found = lowBitsBelow(word, '\r' + 1) & ~word;
+    } else {
+      found = lowBitsBelow(word, ' ') | (word & kTopBits) | equalTo(word | kEachByte * 0x02, '>') |
+              equalTo(word | kEachByte * 0x04, '&');
+    }
+    mask |= gathered(found) << i;
+  }
+  return mask;
+}
+
+QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
+  BlockMask mask = 0;
+  for (std::size_t i = 0; i < kBlockSize; i += 8)
+    mask |= gathered(equalTo(wordAt(block.bytes + i), ' ')) << i;
+  return mask;
+}

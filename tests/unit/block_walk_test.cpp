@@ -1,0 +1,81 @@
+// The block walk against the plain per-byte model on every short sequence of the bytes that
+// its shortcuts take apart, at the columns and block offsets where they matter.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "body/body_filter.h"
+#include "body/stop_forms.h"
+#include "oracle/reference_body.h"
+#include "support.h"
+#include "variants.h"
+
+namespace quilix {
+namespace {
+
+using testing::settingsFor;
+using testing::StringSink;
+
+class BlockWalk : public testing::VariantTest {};
+QUILIX_TEST_EACH_VARIANT(BlockWalk);
+
+// Bytes that stop a run, and a plain letter.
+constexpr char kAlphabet[] = {'a', ' ', '\r', '\n', '\t', '<', '\xe9', '\x01'};
+constexpr std::size_t kLongest = 5;
+
+// Where a sequence starts: at a paragraph start, just before the wrapping column, inside
+// a paragraph across a block boundary, and after a blank line.
+const std::string kPrefixes[] = {"", "p" + std::string(38, 'x'), std::string(61, 'y'), "w\r\n\r\n"};
+
+TEST_P(BlockWalk, EveryShortSequenceGivesTheBodyOfThePlainModel) {
+  StringSink sink;
+  auto out = std::make_unique<TextOutput>(sink.sink());
+  for (const char* letters : {"sd", "sde", "sdi", "T", "Tei"}) {
+    const Settings settings = settingsFor(letters);
+    for (const std::string& prefix : kPrefixes) {
+      std::string input = prefix;
+      // Counts through every sequence of up to kLongest letters of the alphabet.
+      std::size_t digits[kLongest] = {};
+      for (std::size_t length = 1; length <= kLongest; ++length) {
+        std::fill(digits, digits + length, 0);
+        for (;;) {
+          input.resize(prefix.size());
+          for (std::size_t i = 0; i < length; ++i) input += kAlphabet[digits[i]];
+          input += "z ";
+          sink.bytes.clear();
+          BodyFilter filter(settings, *out, *GetParam());
+          filter.filterSpan(reinterpret_cast<const unsigned char*>(input.data()), input.size());
+          out->flush();
+          ASSERT_EQ(sink.bytes, oracle::referenceBody(settings, input))
+              << "letters " << letters << " input \"" << input << "\"";
+          std::size_t i = 0;
+          while (i < length && ++digits[i] == std::size(kAlphabet)) digits[i++] = 0;
+          if (i == length) break;
+        }
+      }
+    }
+  }
+}
+
+// The shortcuts are worked out from the rules; these are the forms they must have come to.
+TEST(StopForms, AreTheTextsAndColumnsOfTheRules) {
+  EXPECT_EQ(std::string(kStopForms<false>[0xE9].text, kStopForms<false>[0xE9].size), "&eacute;");
+  EXPECT_EQ(kStopForms<false>[0xE9].breakShift, -6);
+  EXPECT_EQ(std::string(kStopForms<true>[0xE9].text, kStopForms<true>[0xE9].size), "\xe9");
+  EXPECT_EQ(kStopForms<false>['\r'].size, 0);
+  EXPECT_EQ(kStopForms<false>['\r'].breakShift, 1);
+  EXPECT_EQ(std::string(kStopForms<false>[0x02].text, kStopForms<false>[0x02].size),
+            "[!CONTROL: 2]");
+  const ParagraphMark& mark = paragraphMarkFor(FilterMode{});
+  EXPECT_EQ(std::string(mark.text.bytes, mark.text.size), " \r\n</P>\r\n\r\n<P>\r\n");
+  EXPECT_TRUE(mark.setsColumn);
+  EXPECT_EQ(mark.columns, 0);
+  const ParagraphMark& indented = paragraphMarkFor(FilterMode{false, false, true});
+  EXPECT_FALSE(indented.setsColumn);
+  EXPECT_EQ(indented.columns, 36);
+  EXPECT_EQ(std::string(kLineBreakForm.text.bytes, kLineBreakForm.text.size), "\r\n");
+}
+
+}  // namespace
+}  // namespace quilix
