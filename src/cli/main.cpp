@@ -12,11 +12,13 @@ constexpr int kUsageShown = 1;
 constexpr int kFailed = 2;
 
 // Flushes the output and turns the run's outcome into the exit status. A failure on either
-// stream is reported on standard error; a write failure is named first, since it is the
-// reason a run stops.
+// stream is reported on standard error, except a reader that went away, which ends the run
+// quietly; a write failure is named first, since it is the reason a run stops.
 int finish(quilix::TextOutput& out, const quilix::TextInput* in, int status) {
   if (!out.flush()) {
-    quilix::reportFailure("cannot write standard output", out.error());
+    if (!quilix::readerWentAway(out.error())) {
+      quilix::reportFailure("cannot write standard output", out.error());
+    }
     return kFailed;
   }
   if (in != nullptr && in->failed()) {

@@ -7,7 +7,10 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <stdlib.h>
+#include <winerror.h>
 #else
+#include <poll.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -17,12 +20,28 @@ namespace quilix {
 
 namespace {
 
+enum class Direction { reading, writing };
+
 #ifdef _WIN32
 long readSome(int fd, char* buffer, std::size_t capacity) {
   return _read(fd, buffer, static_cast<unsigned>(capacity > INT_MAX ? INT_MAX : capacity));
 }
 long writeSome(int fd, const char* data, std::size_t size) {
-  return _write(fd, data, static_cast<unsigned>(size > INT_MAX ? INT_MAX : size));
+  const long count = _write(fd, data, static_cast<unsigned>(size > INT_MAX ? INT_MAX : size));
+  // The runtime turns a write to a pipe whose reader has closed it into EINVAL, which other
+  // failures give too; the system's own error tells them apart. Windows gives
+  // ERROR_NO_DATA, wine ERROR_PIPE_NOT_CONNECTED, or no error at all (ERROR_SUCCESS) for
+  // a write that the reader's close cut short.
+  if (count < 0 && errno == EINVAL &&
+      (_doserrno == ERROR_NO_DATA || _doserrno == ERROR_PIPE_NOT_CONNECTED ||
+       _doserrno == ERROR_SUCCESS)) {
+    errno = EPIPE;
+  }
+  return count;
+}
+// Whether a call that failed with errno is worth making again: after an interruption.
+bool worthRetrying(int, Direction) {
+  return errno == EINTR;
 }
 #else
 long readSome(int fd, char* buffer, std::size_t capacity) {
@@ -31,22 +50,34 @@ long readSome(int fd, char* buffer, std::size_t capacity) {
 long writeSome(int fd, const char* data, std::size_t size) {
   return ::write(fd, data, size);
 }
+// Whether a call that failed with errno is worth making again: after an interruption, and
+// on a stream left non-blocking once it is ready, which poll waits for. When waiting
+// fails, errno says why.
+bool worthRetrying(int fd, Direction direction) {
+  if (errno == EINTR) return true;
+  if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+  pollfd stream{fd, static_cast<short>(direction == Direction::reading ? POLLIN : POLLOUT), 0};
+  while (::poll(&stream, 1, -1) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
 #endif
 
 long readStandardInput(void*, char* buffer, std::size_t capacity) {
   for (;;) {
     const long count = readSome(0, buffer, capacity);
     if (count >= 0) return count;
-    if (errno != EINTR) return -errno;
+    if (!worthRetrying(0, Direction::reading)) return -errno;
   }
 }
 
-// Writes everything, retrying short writes and interruptions.
+// Writes everything, retrying short writes, interruptions and a stream not ready.
 int writeAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const long count = writeSome(fd, data, size);
     if (count < 0) {
-      if (errno == EINTR) continue;
+      if (worthRetrying(fd, Direction::writing)) continue;
       return errno;
     }
     if (count == 0) return EIO;
@@ -71,7 +102,6 @@ void prepareStandardStreams() {
   _setmode(0, _O_BINARY);
   _setmode(1, _O_BINARY);
 #else
-  std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
@@ -81,6 +111,10 @@ ByteSource standardInput() {
 }
 ByteSink standardOutput() {
   return ByteSink{writeStandardOutput, nullptr};
+}
+
+bool readerWentAway(int error) {
+  return error == EPIPE;
 }
 
 void reportFailure(const char* what, int error) {

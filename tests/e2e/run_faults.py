@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Fault paths of the built quilix: standard streams that cannot be written or read, a reader
-that goes away, and a slow reader that takes the output in small pieces.
+that goes away, a slow reader that takes the output in small pieces, and streams left
+non-blocking.
 
 Every failure must end the run with status 2 and exactly one line on standard error, and
-must end it promptly even when the input never ends; a slow reader must get exactly the bytes
-of a normal run.
+must end it promptly even when the input never ends. A reader that goes away ends the run
+quietly, as it ends other filters: by SIGPIPE, or with status 2 where that signal is
+ignored. A slow reader and non-blocking streams must give exactly the bytes of a normal run.
 """
 import errno
 import fcntl
@@ -16,10 +18,11 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from checklist import program_command, report  # noqa: E402
+from checklist import Failure, failure_of, program_command, report  # noqa: E402
 
 # A run that does not end within this time is taken to hang; no case needs more than a
 # fraction of it.
@@ -32,8 +35,8 @@ SAMPLE = (b"Caf\xe9 cr\xe8me & <cr\xeape>, \"nicely\" \x93said\x94 \x01 and so o
           + b"x" * 90 + b"\r\n\r\n")
 
 
-class Failure(Exception):
-    pass
+OUTPUT = b"cannot write standard output"
+INPUT = b"cannot read standard input"
 
 
 def strerror(code, emulated):
@@ -89,19 +92,60 @@ def run(command, arguments, stdin=b"", **options):
                           timeout=HANG_SECONDS, **options)
 
 
-def closing(stream):
-    """A shell command that runs the program with `stream` ("<&-", ">&-", "2>&-") closed."""
-    return ["sh", "-c", f'exec "$@" {stream}', "sh"]
+def redirecting(redirections):
+    """A shell command that runs the program with the shell's `redirections` ("<&-",
+    ">/dev/full", ...) applied to its streams."""
+    return ["sh", "-c", f'exec "$@" {redirections}', "sh"]
 
 
-def check_full_disk(command, emulated):
-    reason = strerror(errno.ENOSPC, emulated)
-    for arguments, text in [(["Notes"], b"text"), (["-?"], b""), (["-Tei"], SAMPLE * 1000)]:
-        with open("/dev/full", "wb") as full:
-            result = subprocess.run(command + arguments, input=text, stdout=full,
-                                    stderr=subprocess.PIPE, timeout=HANG_SECONDS)
-        expect_failure(result.returncode, result.stderr, b"cannot write standard output",
-                       reason)
+def normal_run(command, arguments, text):
+    """The output of a run on `text` through ordinary streams."""
+    result = run(command, arguments, text)
+    if result.returncode != 0 or result.stderr:
+        raise Failure(f"the normal run failed: {result.returncode} {result.stderr!r}")
+    return result.stdout
+
+
+def expect_document(received, expected):
+    """The bytes of a normal run, time stamps aside."""
+    if STAMP.sub(b"STAMP", bytes(received)) != STAMP.sub(b"STAMP", expected):
+        raise Failure(f"{len(received)} bytes received, {len(expected)} expected, "
+                      "or the bytes differ")
+
+
+def expect_success(status, stderr):
+    if status != 0 or stderr:
+        raise Failure(f"exit status {status}, standard error {stderr!r}")
+
+
+# Runs on streams that the shell's redirections make unusable: (name, redirections,
+# arguments, standard input, the stream named on standard error, the reason).
+STREAM_FAILURES = [
+    ("standard output is a full disk", ">/dev/full", ["Notes"], b"text", OUTPUT, errno.ENOSPC),
+    ("the usage screen to a full disk", ">/dev/full", ["-?"], b"", OUTPUT, errno.ENOSPC),
+    ("many buffers to a full disk", ">/dev/full", ["-Tei"], SAMPLE * 1000, OUTPUT,
+     errno.ENOSPC),
+    ("standard output is closed", ">&-", ["Notes"], b"text", OUTPUT, errno.EBADF),
+    ("the usage screen to a closed output", ">&-", ["-?"], b"text", OUTPUT, errno.EBADF),
+    ("standard input is a directory", "</", ["Notes"], b"", INPUT, errno.EISDIR),
+    ("standard input is closed", "<&-", ["Notes"], b"", INPUT, errno.EBADF),
+    ("both streams fail: the write is reported", "</ >/dev/full", ["Notes"], b"", OUTPUT,
+     errno.ENOSPC),
+]
+
+
+def check_stream_failure(command, emulated, case):
+    """One run of STREAM_FAILURES: status 2 and one line on the stream that failed. A
+    document cut short by a read error has the opening, but never looks complete."""
+    _, redirections, arguments, text, stream, code = case
+    result = run(redirecting(redirections) + command, arguments, text)
+    expect_failure(result.returncode, result.stderr, stream, strerror(code, emulated))
+    if stream == INPUT:
+        document = result.stdout
+        if not document.startswith(b"<!DOCTYPE") or not document.endswith(b" -->\r\n"):
+            raise Failure(f"the opening is not all there: {document[-80:]!r}")
+        if b"Raw file generated" in document or b"</HTML>" in document:
+            raise Failure("a document cut short by a read error looks complete")
 
 
 def check_full_disk_endless_input(command, emulated):
@@ -121,9 +165,9 @@ def check_file_size_limit(command, emulated):
     if emulated:
         return  # the limit and its signal reach the emulator, not the program
     arguments = ["-sdt", "Notes"]
-    normal = run(command, arguments, SAMPLE * 100)
+    normal = normal_run(command, arguments, SAMPLE * 100)
     limit = 10000
-    if len(normal.stdout) <= limit:
+    if len(normal) <= limit:
         raise Failure("the normal run is too short for the limit")
     with tempfile.TemporaryFile() as output:
         soft, hard = resource.getrlimit(resource.RLIMIT_FSIZE)
@@ -144,73 +188,54 @@ def check_file_size_limit(command, emulated):
         written = output.read()
     expect_failure(status, stderr, b"cannot write standard output",
                    strerror(errno.EFBIG, emulated))
-    if written != normal.stdout[:limit]:
+    if written != normal[:limit]:
         raise Failure(f"{len(written)} bytes in the file, expected the first {limit} of a run")
 
 
-def check_closed_output(command, emulated):
-    for arguments in [["Notes"], ["-?"]]:
-        result = run(closing(">&-") + command, arguments, b"text")
-        expect_failure(result.returncode, result.stderr, b"cannot write standard output",
-                       strerror(errno.EBADF, emulated))
-
-
-def check_closed_error_stream(command, emulated):
+def check_closed_error_stream(command):
     """With nowhere to report, a failure still gives status 2."""
-    del emulated
-    result = run(closing(">/dev/full 2>&-") + command, ["Notes"], b"text")
+    result = run(redirecting(">/dev/full 2>&-") + command, ["Notes"], b"text")
     if result.returncode != 2:
         raise Failure(f"exit status {result.returncode}, expected 2")
 
 
-def check_unreadable_input(command, emulated):
-    """A directory or a closed stream as input: the document so far, but never complete."""
-    directory = os.open("/", os.O_RDONLY)
-    try:
-        in_directory = subprocess.run(command + ["Notes"], stdin=directory, capture_output=True,
-                                      timeout=HANG_SECONDS)
-    finally:
-        os.close(directory)
-    in_closed = run(closing("<&-") + command, ["Notes"])
-    for result, code in [(in_directory, errno.EISDIR), (in_closed, errno.EBADF)]:
-        expect_failure(result.returncode, result.stderr, b"cannot read standard input",
-                       strerror(code, emulated))
-        document = result.stdout
-        if not document.startswith(b"<!DOCTYPE") or not document.endswith(b" -->\r\n"):
-            raise Failure(f"the opening is not all there: {document[-80:]!r}")
-        if b"Raw file generated" in document or b"</HTML>" in document:
-            raise Failure("a document cut short by a read error looks complete")
+def ignore_sigpipe():
+    signal.signal(signal.SIGPIPE, signal.SIG_IGN)
 
 
-def check_both_streams_fail(command, emulated):
-    """The write failure is the one reported."""
-    directory = os.open("/", os.O_RDONLY)
-    try:
-        with open("/dev/full", "wb") as full:
-            result = subprocess.run(command + ["Notes"], stdin=directory, stdout=full,
-                                    stderr=subprocess.PIPE, timeout=HANG_SECONDS)
-    finally:
-        os.close(directory)
-    expect_failure(result.returncode, result.stderr, b"cannot write standard output",
-                   strerror(errno.ENOSPC, emulated))
+# How whoever starts the program leaves SIGPIPE: at its default, as a shell does (and as
+# subprocess sets it), or ignored.
+SIGPIPE_DISPOSITIONS = [("SIGPIPE at its default", None), ("SIGPIPE ignored", ignore_sigpipe)]
 
 
-def check_reader_gone_before_start(command, emulated):
+def expect_quiet_end(status, stderr, sigpipe_ignored, windows):
+    """A reader that went away: nothing on standard error, and the end by SIGPIPE where that
+    signal is at its default, status 2 where it is ignored or where there are no signals (a
+    Windows program)."""
+    if stderr:
+        raise Failure(f"standard error holds {stderr!r}")
+    expected = 2 if sigpipe_ignored or windows else -signal.SIGPIPE
+    if status != expected:
+        raise Failure(f"exit status {status}, expected {expected}")
+
+
+def check_reader_gone_before_start(command, windows, disposition):
     read_end, write_end = os.pipe()
     os.close(read_end)
     try:
         result = subprocess.run(command + ["Notes"], input=b"text", stdout=write_end,
-                                stderr=subprocess.PIPE, timeout=HANG_SECONDS)
+                                stderr=subprocess.PIPE, timeout=HANG_SECONDS,
+                                preexec_fn=disposition)
     finally:
         os.close(write_end)
-    expect_failure(result.returncode, result.stderr, b"cannot write standard output",
-                   strerror(errno.EPIPE, emulated))
+    expect_quiet_end(result.returncode, result.stderr, disposition is not None, windows)
 
 
-def check_reader_goes_away(command, emulated):
+def check_reader_goes_away(command, windows, disposition):
     """The reader of an endless conversion takes a little and closes the pipe."""
     for letters in ["-t", "-Te"]:
-        process = start(command, [letters, "Notes"], stdout=subprocess.PIPE)
+        process = start(command, [letters, "Notes"], stdout=subprocess.PIPE,
+                        preexec_fn=disposition)
         threading.Thread(target=feed_endlessly, args=(process.stdin,), daemon=True).start()
         process.stdin = None
         taken = 0
@@ -222,8 +247,7 @@ def check_reader_goes_away(command, emulated):
         process.stdout.close()
         process.stdout = None
         status, stderr = finish(process)
-        expect_failure(status, stderr, b"cannot write standard output",
-                       strerror(errno.EPIPE, emulated))
+        expect_quiet_end(status, stderr, disposition is not None, windows)
 
 
 def write_calls(pid):
@@ -244,14 +268,9 @@ def check_slow_reader(command, emulated):
     Natively the count of write calls shows that some writes were indeed cut short; an
     emulator makes write calls of its own, so there the count proves nothing."""
     text = SAMPLE * 3000
+    expected = normal_run(command, ["-t", "Notes"], text)
     with tempfile.TemporaryFile() as source:
         source.write(text)
-        source.seek(0)
-        expected = subprocess.run(command + ["-t", "Notes"], stdin=source, capture_output=True,
-                                  timeout=HANG_SECONDS)
-        if expected.returncode != 0 or expected.stderr:
-            raise Failure(f"the normal run failed: {expected.returncode} {expected.stderr!r}")
-
         source.seek(0)
         read_end, write_end = os.pipe()
         if hasattr(fcntl, "F_SETPIPE_SZ"):
@@ -275,44 +294,94 @@ def check_slow_reader(command, emulated):
         os.waitid(os.P_PID, process.pid, os.WEXITED | os.WNOWAIT)
         writes = None if emulated else write_calls(process.pid)
         status, stderr = finish(process)
-    if status != 0 or stderr:
-        raise Failure(f"exit status {status}, standard error {stderr!r}")
-    if STAMP.sub(b"STAMP", bytes(received)) != STAMP.sub(b"STAMP", expected.stdout):
-        raise Failure(f"{len(received)} bytes received, {len(expected.stdout)} expected, "
-                      "or the bytes differ")
+    expect_success(status, stderr)
+    expect_document(received, expected)
     # Each full buffer of output takes one write unless a write comes back short.
-    blocks = len(expected.stdout) // 65536 + 1
+    blocks = len(expected) // 65536 + 1
     if writes is not None and writes <= blocks:
         raise Failure(f"{writes} writes for {blocks} blocks: no write was cut short")
 
 
-CHECKS = [
-    ("standard output is a full disk", check_full_disk),
-    ("a full disk with endless input", check_full_disk_endless_input),
-    ("standard output reaches the file size limit", check_file_size_limit),
-    ("standard output is closed", check_closed_output),
-    ("standard error is closed too", check_closed_error_stream),
-    ("standard input is a directory or closed", check_unreadable_input),
-    ("both streams fail", check_both_streams_fail),
-    ("the reader is gone before the start", check_reader_gone_before_start),
-    ("the reader goes away during an endless run", check_reader_goes_away),
-    ("a slow reader with short writes", check_slow_reader),
-]
+def check_nonblocking_output(command):
+    """Standard output left non-blocking, and a reader that starts late and falls behind:
+    the program waits for room in the pipe instead of failing."""
+    text = SAMPLE * 3000
+    expected = normal_run(command, ["-t", "Notes"], text)
+    with tempfile.TemporaryFile() as source:
+        source.write(text)
+        source.seek(0)
+        read_end, write_end = os.pipe()
+        os.set_blocking(write_end, False)
+        process = start(command, ["-t", "Notes"], stdout=write_end, stdin=source)
+        os.close(write_end)
+        received = bytearray()
+        with os.fdopen(read_end, "rb", buffering=0) as pipe:
+            time.sleep(0.2)  # the pipe fills while nobody reads
+            while piece := pipe.read(4096):
+                received += piece
+                if len(received) % 65536 < 4096:
+                    time.sleep(0.01)
+        status, stderr = finish(process)
+    expect_success(status, stderr)
+    expect_document(received, expected)
+
+
+def check_nonblocking_input(command):
+    """Standard input left non-blocking, and the text arriving in pieces with pauses: the
+    program waits for more instead of failing."""
+    text = SAMPLE * 200
+    expected = normal_run(command, ["-t", "Notes"], text)
+    read_end, write_end = os.pipe()
+    os.set_blocking(read_end, False)
+    with tempfile.TemporaryFile() as output:
+        process = start(command, ["-t", "Notes"], stdout=output, stdin=read_end)
+        os.close(read_end)
+        piece = len(text) // 8 + 1
+        try:
+            with os.fdopen(write_end, "wb", buffering=0) as pipe:
+                for at in range(0, len(text), piece):
+                    time.sleep(0.05)
+                    pipe.write(text[at:at + piece])
+        except BrokenPipeError:
+            pass  # the program ended early, which its status tells
+        status, stderr = finish(process)
+        output.seek(0)
+        received = output.read()
+    expect_success(status, stderr)
+    expect_document(received, expected)
+
+
+def checks(command, emulated, windows):
+    """Every check as (name, function of no arguments)."""
+    listed = [(case[0], lambda c=case: check_stream_failure(command, emulated, c))
+              for case in STREAM_FAILURES]
+    listed += [
+        ("a full disk with endless input", lambda: check_full_disk_endless_input(command,
+                                                                                 emulated)),
+        ("standard output reaches the file size limit",
+         lambda: check_file_size_limit(command, emulated)),
+        ("standard error is closed too", lambda: check_closed_error_stream(command)),
+    ]
+    for how, disposition in SIGPIPE_DISPOSITIONS:
+        listed += [
+            (f"the reader is gone before the start ({how})",
+             lambda d=disposition: check_reader_gone_before_start(command, windows, d)),
+            (f"the reader goes away during an endless run ({how})",
+             lambda d=disposition: check_reader_goes_away(command, windows, d)),
+        ]
+    listed += [
+        ("a slow reader with short writes", lambda: check_slow_reader(command, emulated)),
+        ("standard output left non-blocking", lambda: check_nonblocking_output(command)),
+        ("standard input left non-blocking", lambda: check_nonblocking_input(command)),
+    ]
+    return listed
 
 
 def main():
     program, command = program_command()
     emulated = command[0] != program
-
-    return report((name, failure_of(check, command, emulated)) for name, check in CHECKS)
-
-
-def failure_of(check, command, emulated):
-    try:
-        check(command, emulated)
-    except (Failure, subprocess.TimeoutExpired) as failure:
-        return failure
-    return None
+    windows = program.lower().endswith(".exe")
+    return report((name, failure_of(check)) for name, check in checks(command, emulated, windows))
 
 
 if __name__ == "__main__":
