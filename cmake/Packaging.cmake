@@ -1,4 +1,4 @@
-# The Debian package and the tarball, made by `cpack` in the build folder.
+# The Debian package and the tarball, made by `cpack` in the build folder (a ZIP for Windows).
 #
 # This file has two modes. Included from the top CMakeLists.txt, it sets up CPack. CPack runs
 # it again as a pre-build script, after installing into its staging folder and before packing,
@@ -64,6 +64,14 @@ if(QUILIX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+endif()
+
+# A Windows build makes a ZIP instead, laid out for Windows by WindowsZip.cmake, with the
+# program stripped by CPack (with the target's strip).
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/WindowsZip.cmake)
+  set(CPACK_STRIP_FILES ON)
 endif()
 
 set(CPACK_SOURCE_GENERATOR TGZ)

@@ -1,0 +1,68 @@
+# The Windows download, `cpack -G ZIP` in a Windows build: CPack runs this file as a
+# pre-build script after installing into its staging folder and before packing. It turns the
+# GNU layout of the install into one folder that a Windows user unpacks and uses as it is:
+#
+#   quilix.exe    the program
+#   quilix.html   the manual: the man page rendered by mandoc
+#   NAME.txt      each text document of the install's doc folder: README.txt, LICENSE.txt
+#
+# The text files get CR LF line ends, which every Windows editor shows as lines. The README's
+# pictures stay out: a text file shows none. With SOURCE_DATE_EPOCH set, CPack gives every
+# entry that time; a ZIP stores it as local time, so packing with TZ=UTC0 as well gives the
+# same archive in every time zone.
+
+set(stage "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+if(NOT IS_DIRECTORY "${stage}")
+  message(FATAL_ERROR "WindowsZip.cmake runs as a CPack pre-build script")
+endif()
+
+# Writes `text` to `file` with every line ended by CR LF.
+function(writeWithCrLf file text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE "${file}" "${text}")
+endfunction()
+
+# Finds exactly one staged file named `name`, in `variable`.
+function(findStaged variable name)
+  file(GLOB_RECURSE found "${stage}/*/${name}")
+  list(LENGTH found count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "expected one ${name} in ${stage}, found ${count}")
+  endif()
+  set(${variable} "${found}" PARENT_SCOPE)
+endfunction()
+
+find_program(QUILIX_MANDOC mandoc)
+if(NOT QUILIX_MANDOC)
+  message(FATAL_ERROR "the Windows ZIP needs mandoc to render the manual as quilix.html; "
+                      "install it (Debian: mandoc)")
+endif()
+
+findStaged(program quilix.exe)
+findStaged(page quilix.1)
+findStaged(readme README.md)
+get_filename_component(documents "${readme}" DIRECTORY)
+
+execute_process(COMMAND "${QUILIX_MANDOC}" -Thtml "${page}"
+                OUTPUT_VARIABLE manual RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "mandoc could not render ${page}")
+endif()
+writeWithCrLf("${stage}/quilix.html" "${manual}")
+# Text documents: a name without an extension, or Markdown.
+file(GLOB texts LIST_DIRECTORIES false "${documents}/*")
+list(FILTER texts INCLUDE REGEX "/[^./]+(\\.md)?$")
+foreach(text IN LISTS texts)
+  get_filename_component(name "${text}" NAME_WE)
+  file(READ "${text}" content)
+  writeWithCrLf("${stage}/${name}.txt" "${content}")
+endforeach()
+file(RENAME "${program}" "${stage}/quilix.exe")
+
+# Nothing else: the folders of the GNU layout go.
+file(GLOB leftovers LIST_DIRECTORIES true "${stage}/*")
+list(FILTER leftovers EXCLUDE REGEX "/(quilix\\.exe|quilix\\.html|[^/]+\\.txt)$")
+if(leftovers)
+  file(REMOVE_RECURSE ${leftovers})
+endif()
