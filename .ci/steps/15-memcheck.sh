@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# CI: the Release program of ./build (built by .ci/run) under valgrind's memcheck, on the
-# sample text and on the path of a failed write; any memory error or leak fails the step.
+# CI: the g++ Debug program (unoptimised, built by 12-build-matrix.sh) under valgrind's
+# memcheck, on the sample text and on the path of a failed write; any memory error or leak
+# fails the step.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-program=${QUILIX_PROGRAM:-./build/quilix}
+program=${QUILIX_PROGRAM:-./build-ci-gcc-debug/quilix}
+if [ ! -x "$program" ]; then
+  echo "15-memcheck: no program $program; 12-build-matrix.sh builds it" >&2
+  exit 1
+fi
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 
