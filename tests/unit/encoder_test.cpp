@@ -8,7 +8,8 @@
 namespace quilix {
 namespace {
 
-// The names of the Latin-1 entities 0xA0 to 0xFF, in order.
+// The names of the Latin-1 entities 0xA0 to 0xFF, in order; 0xD7 and 0xF7 have numeric
+// forms.
 constexpr char kEntityNames[] =
     "nbsp iexcl cent pound curren yen brvbar sect uml copy ordf laquo not shy reg macr "
     "deg plusmn sup2 sup3 acute micro para middot cedil sup1 ordm raquo frac14 frac12 frac34 "
@@ -44,15 +45,6 @@ TEST(Encoder, GivesEveryByteItsForm) {
     EXPECT_EQ(std::string(encodedForm(static_cast<unsigned char>(c))), expectedForm(c))
         << "byte " << c;
   }
-}
-
-TEST(Encoder, SpotChecks) {
-  EXPECT_EQ(encodedForm(0xA0), "&nbsp;");
-  EXPECT_EQ(encodedForm(0xAD), "&shy;");
-  EXPECT_EQ(encodedForm(0xD7), "&#215;");
-  EXPECT_EQ(encodedForm(0xF7), "&#247;");
-  EXPECT_EQ(encodedForm(0x93), "[!UNSUPPORTED: 147 \x93]");
-  EXPECT_EQ(encodedForm(0x27), "'");
 }
 
 }  // namespace

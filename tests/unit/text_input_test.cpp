@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -75,10 +76,22 @@ TEST(TextInput, ReportsAReadErrorAsTheEndOfInput) {
   EXPECT_EQ(error, 0);
 }
 
+// Equal texts, or where they first differ: texts too long to show whole.
+::testing::AssertionResult sameText(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  const auto differs =
+      std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first;
+  const std::size_t at = static_cast<std::size_t>(differs - actual.begin());
+  return ::testing::AssertionFailure()
+         << actual.size() << " bytes, expected " << expected.size() << "; they differ from byte "
+         << at << ": " << ::testing::PrintToString(actual.substr(at, 16)) << ", expected "
+         << ::testing::PrintToString(expected.substr(at, 16));
+}
+
 TEST(TextInput, ReadsInputLargerThanItsBuffer) {
   std::string raw;
   for (int i = 0; i < 50000; ++i) raw += "line\r\n";
-  EXPECT_TRUE(delivered(ChunkedSource{raw, {1u << 20}}) == raw);
+  EXPECT_TRUE(sameText(delivered(ChunkedSource{raw, {1u << 20}}), raw));
 }
 
 }  // namespace
