@@ -5,7 +5,6 @@ standard output, standard error and the exit status.
 The time stamps and the build date in a document are checked for their form, and the stamps
 for being the local time of the run, before the document is compared byte for byte.
 """
-import datetime
 import os
 import re
 import subprocess
