@@ -2,29 +2,56 @@
 #
 # This file has two modes. Included from the top CMakeLists.txt, it sets up CPack. CPack runs
 # it again as a pre-build script, after installing into its staging folder and before packing,
-# where it compresses the man page as Debian wants it (gzip -n: no name, no time stamp, so the
-# same page always gives the same bytes) and adds the licence as the Debian package's
-# copyright file. `cmake --install` keeps the page uncompressed.
+# where it strips the program, compresses the man page as Debian wants it and, for the Debian
+# package, names the licence "copyright" and compresses the changelog as "changelog.gz".
+# Compressed with gzip -9n (no name, no time stamp), the same file always gives the same
+# bytes. `cmake --install` keeps every file as it is.
 
 if(DEFINED CPACK_TEMPORARY_INSTALL_DIRECTORY)
-  file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/quilix.1")
-  list(FILTER pages INCLUDE REGEX "/man1/quilix\\.1$")
-  if(NOT pages)
-    message(FATAL_ERROR "no man page in ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
-  endif()
-  foreach(page IN LISTS pages)
-    execute_process(COMMAND gzip -9 -n -f "${page}" RESULT_VARIABLE failed)
-    if(failed)
-      message(FATAL_ERROR "cannot compress the man page ${page}")
+  set(stage "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+
+  # staged(VARIABLE PATH): the one staged file whose path ends in PATH.
+  function(staged variable path)
+    get_filename_component(name "${path}" NAME)
+    file(GLOB_RECURSE found "${stage}/${name}")
+    string(REPLACE "." "\\." pattern "/${path}$")
+    list(FILTER found INCLUDE REGEX "${pattern}")
+    list(LENGTH found count)
+    if(NOT count EQUAL 1)
+      message(FATAL_ERROR "expected one ${path} in ${stage}, found ${count}")
     endif()
-  endforeach()
-  # Debian looks for the licence under the name "copyright".
+    set(${variable} "${found}" PARENT_SCOPE)
+  endfunction()
+
+  # compress(FILE NAME): FILE compressed into NAME beside it, in its place.
+  function(compress file name)
+    get_filename_component(folder "${file}" DIRECTORY)
+    execute_process(COMMAND gzip -9 -n -c "${file}" OUTPUT_FILE "${folder}/${name}"
+                    RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "cannot compress ${file}")
+    endif()
+    file(REMOVE "${file}")
+  endfunction()
+
+  # The program without symbols, and without the compilers' notes, as Debian's dh_strip
+  # leaves it.
+  staged(program bin/quilix)
+  execute_process(COMMAND "${CPACK_QUILIX_STRIP}" --remove-section=.comment
+                          --remove-section=.note "${program}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "cannot strip ${program} with '${CPACK_QUILIX_STRIP}'")
+  endif()
+
+  staged(page man1/quilix.1)
+  compress("${page}" quilix.1.gz)
+
   if(CPACK_GENERATOR STREQUAL "DEB")
-    file(GLOB_RECURSE licences "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/LICENSE")
-    foreach(licence IN LISTS licences)
-      get_filename_component(folder "${licence}" DIRECTORY)
-      configure_file("${licence}" "${folder}/copyright" COPYONLY)
-    endforeach()
+    staged(licence doc/quilix/LICENSE)
+    get_filename_component(folder "${licence}" DIRECTORY)
+    file(RENAME "${licence}" "${folder}/copyright")
+    staged(changelog doc/quilix/CHANGELOG)
+    compress("${changelog}" changelog.gz)
   endif()
   return()
 endif()
@@ -49,7 +76,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "stamps. Options switch each of these off one by one.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
-set(CPACK_STRIP_FILES ON)
+# The pre-build script strips the program with the strip of the target's binutils.
+set(CPACK_QUILIX_STRIP "${CMAKE_STRIP}")
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_FILE})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
