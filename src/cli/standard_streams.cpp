@@ -91,9 +91,23 @@ int writeStandardOutput(void*, const char* data, std::size_t size) {
   return writeAll(1, data, size);
 }
 
-void appendText(char*& at, const char* end, const char* text) {
-  while (*text != '\0' && at < end) *at++ = *text++;
-}
+// One line for standard error; a text too long for it is cut, and the line end always has
+// its place.
+class ErrorLine {
+ public:
+  void append(const char* text) {
+    while (*text != '\0' && size_ < sizeof text_ - 1) text_[size_++] = *text++;
+  }
+  // Standard error keeps the platform's text mode, which supplies its own line ends.
+  void write() {
+    text_[size_++] = '\n';
+    writeAll(2, text_, size_);
+  }
+
+ private:
+  char text_[256];
+  std::size_t size_ = 0;
+};
 
 }  // namespace
 
@@ -118,17 +132,12 @@ bool readerWentAway(int error) {
 }
 
 void reportFailure(const char* what, int error) {
-  char line[256];
-  char* at = line;
-  // A text too long for the line is cut, and the line end always has its place.
-  const char* end = line + sizeof line - 1;
-  appendText(at, end, "quilix: ");
-  appendText(at, end, what);
-  appendText(at, end, ": ");
-  appendText(at, end, std::strerror(error));
-  // Standard error keeps the platform's text mode, which supplies its own line ends.
-  *at++ = '\n';
-  writeAll(2, line, static_cast<std::size_t>(at - line));
+  ErrorLine line;
+  line.append("quilix: ");
+  line.append(what);
+  line.append(": ");
+  line.append(std::strerror(error));
+  line.write();
 }
 
 }  // namespace quilix
