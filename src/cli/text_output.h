@@ -3,6 +3,7 @@
 // sink in large blocks.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -73,7 +74,9 @@ class OutputCursor {
 
 class TextOutput {
  public:
-  // Large enough that the filter can claim room for a few KiB of input at a time.
+  // The buffer is handed to the sink when a claim no longer fits in it, so that every
+  // delivery but the last holds more than kCapacity less the largest claim (the body filter
+  // claims 60,544 bytes for each KiB of input: deliveries of 197 to 256 KiB).
   static constexpr std::size_t kCapacity = 256 * 1024;
 
   explicit TextOutput(ByteSink sink) : sink_(sink) {}
@@ -92,9 +95,10 @@ class TextOutput {
     put('\n');
   }
 
-  // Room for `size` bytes (at most kCapacity) to write through the cursor, and then to be
-  // handed back with what was written.
+  // Room for `size` bytes to write through the cursor, and then to be handed back with
+  // what was written.
   OutputCursor claim(std::size_t size) {
+    assert(size <= kCapacity);
     if (kCapacity - used_ < size) drain();
     return OutputCursor(buffer_ + used_);
   }

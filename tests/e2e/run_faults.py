@@ -27,6 +27,10 @@ from checklist import Failure, failure_of, program_command, report  # noqa: E402
 # A run that does not end within this time is taken to hang; no case needs more than a
 # fraction of it.
 HANG_SECONDS = 60
+# The program's output buffer is 256 KiB, and it is written out once the next claim of room
+# (at most 60,544 bytes, for 1,024 bytes of input) no longer fits: every write but the last
+# hands over more than the difference.
+FULL_WRITE = 256 * 1024 - 60544
 
 STAMP = re.compile(rb"\d{2,3}-\d{2}-\d{2} \d{2}:\d{2}\.\d{2}")
 
@@ -296,10 +300,11 @@ def check_slow_reader(command, emulated):
         status, stderr = finish(process)
     expect_success(status, stderr)
     expect_document(received, expected)
-    # Each full buffer of output takes one write unless a write comes back short.
-    blocks = len(expected) // 65536 + 1
-    if writes is not None and writes <= blocks:
-        raise Failure(f"{writes} writes for {blocks} blocks: no write was cut short")
+    # Unless a write comes back short, every write but the last hands over more than
+    # FULL_WRITE bytes.
+    most = len(expected) // FULL_WRITE + 1
+    if writes is not None and writes <= most:
+        raise Failure(f"{writes} writes, at most {most} without short ones: none was cut short")
 
 
 def check_nonblocking_output(command):

@@ -55,5 +55,12 @@ TEST(TextOutput, KeepsAFailureAndDeliversNothingAfterIt) {
   EXPECT_EQ(sink.bytes, block);
 }
 
+// Room beyond the buffer would be written past its end: debug builds stop at the claim.
+TEST(TextOutputDeathTest, ClaimsNoMoreThanItsBuffer) {
+  StringSink sink;
+  auto out = std::make_unique<TextOutput>(sink.sink());
+  EXPECT_DEBUG_DEATH(out->claim(TextOutput::kCapacity + 1), "kCapacity");
+}
+
 }  // namespace
 }  // namespace quilix
