@@ -56,10 +56,11 @@ inline constexpr FilterState kWithinLine{0, 0};
 // What a byte that stops a run within a line gives (anything but LF and the space, which
 // the walk takes apart): its text, and how far it moves the column at which a space breaks
 // the line (one for a byte that takes no column, minus six for an entity).
-struct StopForm {
-  char text[24];
-  unsigned char size;
-  signed char breakShift;
+// One form to a cache line, its text copied whole in one move.
+struct alignas(64) StopForm {
+  char text[32];
+  std::int64_t size;
+  std::int64_t breakShift;
 };
 
 template <bool kRaw>
@@ -71,8 +72,8 @@ constexpr std::array<StopForm, 256> buildStopForms() {
                                          FilterMode{false, kRaw, false});
     for (std::size_t i = 0; i < outcome.written.size && i < sizeof forms[c].text; ++i)
       forms[c].text[i] = outcome.written.bytes[i];
-    forms[c].size = static_cast<unsigned char>(outcome.written.size);
-    forms[c].breakShift = static_cast<signed char>(1 - outcome.state.column);
+    forms[c].size = static_cast<std::int64_t>(outcome.written.size);
+    forms[c].breakShift = 1 - outcome.state.column;
   }
   return forms;
 }
@@ -94,15 +95,16 @@ static_assert(derivation::run(derivation::kWithinLine, "\n", FilterMode{}).writt
 
 // A space that passes the wrapping column: what follows it, and the column after it.
 struct LineBreakForm {
-  LineEndedText text;
+  char text[8];  // copied whole: one move
+  std::size_t size;
   std::int64_t column;
 };
 constexpr LineBreakForm buildLineBreakForm() {
   const auto outcome = derivation::run(FilterState{0, kWrapColumn}, " ", FilterMode{});
   LineBreakForm form{};
   for (std::size_t i = 1; i < outcome.written.size; ++i)
-    form.text.bytes[i - 1] = outcome.written.bytes[i];
-  form.text.size = outcome.written.size - 1;
+    form.text[i - 1] = outcome.written.bytes[i];
+  form.size = outcome.written.size - 1;
   form.column = outcome.state.column;
   return form;
 }
@@ -145,6 +147,8 @@ constexpr std::size_t longestStopForm() {
   for (const EncodedForm& form : encodedForms) longest = std::max<std::size_t>(longest, form.size);
   return longest;
 }
+static_assert(longestStopForm() <= sizeof StopForm::text);
+
 // The most that one input byte can write: a paragraph start, its own form and a line break.
 inline constexpr std::size_t kMostOutputPerByte =
     std::max(rules::kIndentOpen.size, rules::kParagraphOpen.size) + longestStopForm() +

@@ -74,7 +74,7 @@ TEST(StopForms, AreTheTextsAndColumnsOfTheRules) {
   const ParagraphMark& indented = paragraphMarkFor(FilterMode{false, false, true});
   EXPECT_FALSE(indented.setsColumn);
   EXPECT_EQ(indented.columns, 36);
-  EXPECT_EQ(std::string(kLineBreakForm.text.bytes, kLineBreakForm.text.size), "\r\n");
+  EXPECT_EQ(std::string(kLineBreakForm.text, kLineBreakForm.size), "\r\n");
 }
 
 }  // namespace

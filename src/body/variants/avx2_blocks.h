@@ -21,31 +21,40 @@ QUILIX_BLOCK_INLINE BlockMask bitsOf(__m256i low, __m256i high) {
          static_cast<BlockMask>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
 }
 
-// The bytes that may need the rules: controls and white space other than the space, and
-// with entities on also 0x80 to 0xFF (one signed compare takes them with the bytes below
-// 0x20) and the markup characters.
-template <bool kRaw>
-QUILIX_BLOCK_INLINE __m256i ruleBytesOf(__m256i v) {
-  if constexpr (kRaw) {
-    const __m256i lastLineByte = _mm256_set1_epi8('\r');
-    return _mm256_cmpeq_epi8(_mm256_min_epu8(v, lastLineByte), v);
-  } else {
-    const __m256i low = _mm256_cmpgt_epi8(_mm256_set1_epi8(' '), v);
-    // '<' and '>' differ only in bit 1, '"' and '&' only in bit 2.
-    const __m256i angle =
-        _mm256_cmpeq_epi8(_mm256_or_si256(v, _mm256_set1_epi8(0x02)), _mm256_set1_epi8('>'));
-    const __m256i quoteOrAmp =
-        _mm256_cmpeq_epi8(_mm256_or_si256(v, _mm256_set1_epi8(0x04)), _mm256_set1_epi8('&'));
-    return _mm256_or_si256(low, _mm256_or_si256(angle, quoteOrAmp));
-  }
-}
-
-template <bool kRaw>
-QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
-  return bitsOf(ruleBytesOf<kRaw>(block.low), ruleBytesOf<kRaw>(block.high));
-}
-
 QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
   const __m256i space = _mm256_set1_epi8(' ');
   return bitsOf(_mm256_cmpeq_epi8(block.low, space), _mm256_cmpeq_epi8(block.high, space));
+}
+
+// With entities on, the bytes that may need the rules among 32, or the space: the bytes
+// below the space and from 0x80 on (one signed compare), and the markup characters. These
+// and the space each have a low half-byte of their own, so one table lookup by it gives the
+// one of them that a byte could be.
+QUILIX_BLOCK_INLINE __m256i ruleBytesOrSpaces(__m256i v) {
+  const __m256i space = _mm256_set1_epi8(' ');
+  const __m256i candidates =
+      _mm256_setr_epi8(' ', 0, '"', 0, 0, 0, '&', 0, 0, 0, 0, 0, '<', 0, '>', 0,  //
+                       ' ', 0, '"', 0, 0, 0, '&', 0, 0, 0, 0, 0, '<', 0, '>', 0);
+  const __m256i markupOrSpace = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(candidates, v), v);
+  return _mm256_or_si256(_mm256_cmpgt_epi8(space, v), markupOrSpace);
+}
+
+// The bytes that may need the rules: controls and white space other than the space, and
+// with entities on also those above.
+template <bool kRaw>
+QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
+  if constexpr (kRaw) {
+    const __m256i lastLineByte = _mm256_set1_epi8('\r');
+    return bitsOf(_mm256_cmpeq_epi8(_mm256_min_epu8(block.low, lastLineByte), block.low),
+                  _mm256_cmpeq_epi8(_mm256_min_epu8(block.high, lastLineByte), block.high));
+  } else {
+    return bitsOf(ruleBytesOrSpaces(block.low), ruleBytesOrSpaces(block.high)) & ~spaceBytes(block);
+  }
+}
+
+// The bits of `mask` from `offset` (0 to 255) on: BMI2's bzhi keeps the bits below it, and
+// all of them from 64 on.
+QUILIX_BLOCK_INLINE BlockMask keepFrom(BlockMask mask, std::int64_t offset) {
+  assert(offset >= 0 && offset < 256);
+  return mask ^ _bzhi_u64(mask, static_cast<unsigned>(offset));
 }

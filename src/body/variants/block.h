@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,5 +22,12 @@ namespace quilix {
 // A block is 64 bytes in every variant, and its mask has one bit a byte, in byte order.
 inline constexpr std::size_t kBlockSize = 64;
 using BlockMask = std::uint64_t;
+
+// The bits of `mask` from `offset` (0 to 255) on, with shifts; a variant whose processor has
+// BMI2 names its own `keepFrom`, and the others take this one.
+QUILIX_BLOCK_INLINE BlockMask keepFromByShift(BlockMask mask, std::int64_t offset) {
+  assert(offset >= 0 && offset < 256);
+  return offset < 64 ? mask & (~BlockMask{0} << offset) : 0;
+}
 
 }  // namespace quilix

@@ -25,13 +25,6 @@ static_assert(roomFor(kPieceSize) <= TextOutput::kCapacity);
 // A byte that needs no rules, to fill a block after the end of the input.
 constexpr unsigned char kFiller = 'x';
 
-// The bits of the block at `blockStart` from index `start` on.
-QUILIX_BLOCK_INLINE BlockMask bitsFrom(std::int64_t start, std::size_t blockStart) {
-  const std::int64_t offset = start - static_cast<std::int64_t>(blockStart);
-  if (offset <= 0) return ~BlockMask{0};
-  return offset < static_cast<std::int64_t>(kBlockSize) ? ~BlockMask{0} << offset : 0;
-}
-
 QUILIX_BLOCK_INLINE std::size_t lowestBit(BlockMask mask) {
   return static_cast<std::size_t>(__builtin_ctzll(mask));
 }
@@ -76,8 +69,8 @@ QUILIX_BLOCK_INLINE std::size_t takeByRules(Walk& w, std::size_t at, std::size_t
 
 // A space past the wrapping column: the line breaks after it.
 QUILIX_BLOCK_INLINE std::size_t breakLine(Walk& w, std::size_t at) {
-  std::memcpy(w.outputOf(at + 1), kLineBreakForm.text.bytes, sizeof kLineBreakForm.text.bytes);
-  w.shift += static_cast<std::int64_t>(kLineBreakForm.text.size);
+  std::memcpy(w.outputOf(at + 1), kLineBreakForm.text, sizeof kLineBreakForm.text);
+  w.shift += static_cast<std::int64_t>(kLineBreakForm.size);
   w.setColumnBefore(at + 1, kLineBreakForm.column);
   return at + 1;
 }
@@ -92,31 +85,32 @@ QUILIX_BLOCK_INLINE std::size_t takeParagraphMark(Walk& w, std::size_t at, std::
   return next;
 }
 
-// A line end (LF, or CR LF) at `at`, within a line: a blank line when another line end
-// follows, or a space; anything rarer goes by the rules.
-QUILIX_BLOCK_INLINE std::size_t takeLineEnd(Walk& w, std::size_t at) {
-  const std::size_t lineFeed = at + (w.data[at] == '\r' ? 1 : 0);
-  const std::size_t second = lineFeed + 1 + (w.data[lineFeed + 1] == '\r' ? 1 : 0);
-  if (w.data[second] == '\n' && second + 1 < w.size && isOrdinaryAfterLineEnd(w.data[second + 1]))
-    return takeParagraphMark(w, at, second + 1);
+// A line end within a line, from `at` to its LF at `lineFeed` (after a CR, or the same):
+// a space when an ordinary byte follows, a paragraph mark when another line end and an
+// ordinary byte do; anything rarer goes by the rules.
+QUILIX_BLOCK_INLINE std::size_t takeLineEnd(Walk& w, std::size_t at, std::size_t lineFeed) {
   const std::size_t next = lineFeed + 1;
-  if (next < w.size && isOrdinaryAfterLineEnd(w.data[next])) {
+  const unsigned char after = w.data[next];
+  if (isOrdinaryAfterLineEnd(after) && next < w.size) {
     *w.outputOf(at) = kLineEndForm.text;
     const auto consumed = static_cast<std::int64_t>(next - at);
     w.shift -= consumed - 1;
     w.breakAt += consumed - kLineEndForm.columns;
     return next;
   }
+  const std::size_t second = next + (after == '\r' ? 1 : 0);
+  if (w.data[second] == '\n' && second + 1 < w.size && isOrdinaryAfterLineEnd(w.data[second + 1]))
+    return takeParagraphMark(w, at, second + 1);
   return takeByRules(w, at, lineFeed);
 }
 
-// The byte at `at` that stops a run. Returns the index of the first byte not taken.
+// A byte that needs the rules, at `at`. Returns the index of the first byte not taken.
 template <bool kRaw>
-QUILIX_BLOCK_INLINE std::size_t takeStop(Walk& w, std::size_t at) {
+QUILIX_BLOCK_INLINE std::size_t takeRuleByte(Walk& w, std::size_t at) {
   const unsigned char c = w.data[at];
-  if (c == ' ') return breakLine(w, at);
-  if (c == '\n' || (c == '\r' && at + 1 < w.size && w.data[at + 1] == '\n'))
-    return takeLineEnd(w, at);
+  // A CR LF cut by the end of the piece reaches the rules, which stop at the end.
+  if (c == '\n') return takeLineEnd(w, at, at);
+  if (c == '\r' && w.data[at + 1] == '\n') return takeLineEnd(w, at, at + 1);
   const StopForm& form = kStopForms<kRaw>[c];
   std::memcpy(w.outputOf(at), form.text, sizeof form.text);
   w.shift += form.size - 1;
@@ -135,20 +129,40 @@ void filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
   // Right after a line end every byte may take the rules.
   std::size_t next = state.lineEnds != 0 ? takeByRules(w, 0, 0) : 0;
   storeBlock(w.outputOf(next), loadBlock(data + next));
-  for (std::size_t at = 0; at < size; at += kBlockSize) {
-    const Block block = loadBlock(data + at);
-    if (next <= at) storeBlock(w.outputOf(at), block);
-    const BlockMask live = bitsFrom(static_cast<std::int64_t>(next), at);
-    BlockMask rules = ruleBytes<kRaw>(block) & live;
-    BlockMask spaces = spaceBytes(block) & live;
+  for (std::size_t start = 0; start < size; start += kBlockSize) {
+    const auto blockStart = static_cast<std::int64_t>(start);
+    // How far into this block the last stop reached: its bytes before that are taken.
+    std::int64_t resume = static_cast<std::int64_t>(next) - blockStart;
+    if (resume >= static_cast<std::int64_t>(kBlockSize)) continue;
+    const Block block = loadBlock(data + start);
+    BlockMask rules = ruleBytes<kRaw>(block);
+    BlockMask spaces = spaceBytes(block);
+    if (resume <= 0) {
+      storeBlock(w.outputOf(start), block);
+      resume = 0;
+    } else {
+      rules = keepFrom(rules, resume);
+      spaces = keepFrom(spaces, resume);
+    }
+    BlockMask breaking = keepFrom(spaces, std::max(w.breakAt - blockStart, resume));
     for (;;) {
-      const BlockMask stops = rules | (spaces & bitsFrom(w.breakAt, at));
+      const BlockMask stops = rules | breaking;
       if (stops == 0) break;
-      next = takeStop<kRaw>(w, at + lowestBit(stops));
+      const std::size_t at = start + lowestBit(stops);
+      if (w.data[at] == ' ') {
+        // Breaking spaces are not rule bytes, and the next one is past the wrapping column.
+        next = breakLine(w, at);
+        storeBlock(w.outputOf(next), loadBlock(data + next));
+        breaking = keepFrom(spaces, w.breakAt - blockStart);
+        continue;
+      }
+      next = takeRuleByte<kRaw>(w, at);
       storeBlock(w.outputOf(next), loadBlock(data + next));
-      const BlockMask rest = bitsFrom(static_cast<std::int64_t>(next), at);
-      rules &= rest;
-      spaces &= rest;
+      resume = static_cast<std::int64_t>(next) - blockStart;
+      if (resume >= static_cast<std::int64_t>(kBlockSize)) break;
+      rules = keepFrom(rules, resume);
+      // The column may have moved back before the bytes just taken.
+      breaking = keepFrom(spaces, std::max(w.breakAt - blockStart, resume));
     }
   }
   state = FilterState{w.state.lineEnds, w.columnBefore(size)};

@@ -47,3 +47,7 @@ QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
   for (int i = 0; i < 4; ++i) found[i] = vceqq_u8(block.r[i], vdupq_n_u8(' '));
   return bitsOf(found);
 }
+
+QUILIX_BLOCK_INLINE BlockMask keepFrom(BlockMask mask, std::int64_t offset) {
+  return keepFromByShift(mask, offset);
+}

@@ -69,3 +69,7 @@ QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
     mask |= gathered(equalTo(wordAt(block.bytes + i), ' ')) << i;
   return mask;
 }
+
+QUILIX_BLOCK_INLINE BlockMask keepFrom(BlockMask mask, std::int64_t offset) {
+  return keepFromByShift(mask, offset);
+}

@@ -48,3 +48,7 @@ QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
   for (int i = 0; i < 4; ++i) found[i] = _mm_cmpeq_epi8(block.r[i], _mm_set1_epi8(' '));
   return bitsOf(found);
 }
+
+QUILIX_BLOCK_INLINE BlockMask keepFrom(BlockMask mask, std::int64_t offset) {
+  return keepFromByShift(mask, offset);
+}
