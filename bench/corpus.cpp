@@ -191,7 +191,8 @@ class CorpusWriter::Generator {
   void put(char c) { pending_[size_++] = c; }
   void put(unsigned char c) { put(static_cast<char>(c)); }
   void put(std::string_view text) {
-    std::memcpy(pending_ + size_, text.data(), text.size());
+    // An empty text may have no data at all: std::copy, unlike memcpy, takes that.
+    std::copy(text.begin(), text.end(), pending_ + size_);
     size_ += text.size();
   }
 
