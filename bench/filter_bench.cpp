@@ -1,6 +1,8 @@
-// quilix_bench: the body conversion on each corpus, in memory. The corpus goes through
-// TextInput and BodyFilter::filterSpan into a TextOutput whose sink only counts the bytes,
-// so that the numbers show the converter without the cost of the streams.
+// quilix_bench: the body conversion on each corpus, in memory, once with each block variant
+// this processor can run ("body/<corpus>/<variant>"). The corpus goes through TextInput and
+// BodyFilter::filterSpan into a TextOutput whose sink only counts the bytes, so that the
+// numbers show the converter without the cost of the streams. The context of the output
+// names the variant the program itself takes ("block_variant").
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "body/block_variants.h"
 #include "body/body_filter.h"
 #include "cli/settings.h"
 #include "cli/text_input.h"
@@ -52,7 +55,7 @@ const std::string& corpus(Corpus kind) {
   return *slot;
 }
 
-void convertBody(benchmark::State& state, Corpus kind) {
+void convertBody(benchmark::State& state, Corpus kind, const quilix::BlockVariant* variant) {
   const std::string& input = corpus(kind);
   const quilix::Settings settings;
   std::size_t written = 0;
@@ -61,7 +64,7 @@ void convertBody(benchmark::State& state, Corpus kind) {
     CountingSink sink;
     auto in = std::make_unique<quilix::TextInput>(quilix::ByteSource{MemorySource::read, &source});
     auto out = std::make_unique<quilix::TextOutput>(quilix::ByteSink{CountingSink::deliver, &sink});
-    quilix::BodyFilter filter(settings, *out);
+    quilix::BodyFilter filter(settings, *out, *variant);
     quilix::TextSpan span{};
     while (in->next(span)) filter.filterSpan(span.data, span.size);
     out->flush();
@@ -75,10 +78,16 @@ void convertBody(benchmark::State& state, Corpus kind) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The variants in the program's own order, the fastest first.
+  const quilix::BlockVariantList variants = quilix::supportedBlockVariants();
   for (const auto& info : quilix::bench::kCorpora) {
-    benchmark::RegisterBenchmark((std::string("body/") + info.name).c_str(), convertBody, info.kind)
-        ->Unit(benchmark::kMillisecond);
+    for (const quilix::BlockVariant* variant : variants) {
+      const std::string name = std::string("body/") + info.name + "/" + variant->name;
+      benchmark::RegisterBenchmark(name.c_str(), convertBody, info.kind, variant)
+          ->Unit(benchmark::kMillisecond);
+    }
   }
+  benchmark::AddCustomContext("block_variant", quilix::chosenBlockVariant().name);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

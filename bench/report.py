@@ -7,6 +7,8 @@ import json
 import os
 import platform
 import re
+import statistics
+import sys
 import textwrap
 
 BEGIN = "<!-- performance:begin (bench/run.sh writes this section) -->"
@@ -75,11 +77,30 @@ def peak_kib(out, amount):
 
 
 def in_memory(out):
-    """Bytes per second and output per input byte of each quilix_bench corpus."""
+    """The block variants quilix_bench ran, in its order (the fastest first), and the MB/s and
+    output per input byte of each corpus with each variant. The benchmark of an older commit
+    runs only the chosen variant and does not name it: its variant is ""."""
     with open(os.path.join(out, "quilix_bench.json")) as f:
         benchmarks = json.load(f)["benchmarks"]
-    return {b["name"].split("/")[1]: (b["bytes_per_second"] / 1e6, b["out/in"])
-            for b in benchmarks}
+    variants = []
+    results = {}
+    for b in benchmarks:
+        _, kind, *rest = b["name"].split("/")
+        variant = rest[0] if rest else ""
+        if variant not in variants:
+            variants.append(variant)
+        results[kind, variant] = (b["bytes_per_second"] / 1e6, b["out/in"])
+    return variants, results
+
+
+def through_pipe(out, kind, rounds):
+    """The median seconds of each command over the rounds of the pipe timing of one corpus."""
+    times = {}
+    for round_ in range(1, rounds + 1):
+        with open(os.path.join(out, f"pipe.{kind}.{round_}.json")) as f:
+            for r in json.load(f)["results"]:
+                times.setdefault(r["command"], []).extend(r["times"])
+    return {command: statistics.median(values) for command, values in times.items()}
 
 
 def machine(cpu, compiler):
@@ -90,36 +111,60 @@ def machine(cpu, compiler):
 def main():
     parser = argparse.ArgumentParser()
     for name in ["out", "code", "date", "compiler", "cpu", "load", "runs", "size",
-                 "callgrind-size", "memory-corpus", "small", "big", "results", "chart-data",
-                 "chart-title", "readme"]:
+                 "callgrind-size", "memory-corpus", "small", "big", "block-variant",
+                 "pipe-size", "pipe-rounds", "results", "chart-data", "chart-title", "readme"]:
         parser.add_argument("--" + name, required=True)
-    parser.add_argument("--kinds", nargs="+", required=True)
-    parser.add_argument("--labels", nargs="+", required=True)
+    for name in ["kinds", "labels", "pipe-kinds"]:
+        parser.add_argument("--" + name, nargs="+", required=True)
     options = parser.parse_args()
     labels = dict(zip(options.kinds, options.labels))
+    chosen = options.block_variant
 
-    memory = in_memory(options.out)
+    variants, memory = in_memory(options.out)
     rows = []
     chart = []
     callgrind_bytes = corpus_bytes(options.callgrind_size)
     for kind in options.kinds:
         speed = throughput(options.out, kind, corpus_bytes(options.size))
         per_byte = instructions(options.out, kind) / callgrind_bytes
-        bench_rate, ratio = memory[kind]
+        rates = " | ".join(rate(memory[kind, variant][0]) for variant in variants)
+        # Every variant writes the same body, so any of them gives the output per input byte.
+        ratio = memory[kind, chosen if chosen in variants else variants[0]][1]
+        if any(abs(memory[kind, variant][1] - ratio) > 1e-9 for variant in variants):
+            print(f"report.py: the block variants write bodies of different sizes on {kind}",
+                  file=sys.stderr)
         rows.append(f"| {labels[kind]} (`{kind}`) | {rate(speed['quilix'])} | {rate(speed['cat'])} "
-                    f"| {rate(speed['recode'])} | {per_byte:.2f} | {rate(bench_rate)} "
-                    f"| {ratio:.2f} |")
+                    f"| {rate(speed['recode'])} | {per_byte:.2f} | {rates} | {ratio:.2f} |")
         chart.append(f"{kind} {speed['quilix']:.3f} {speed['cat']:.3f} {speed['recode']:.3f}")
+
+    pipe_rounds = int(options.pipe_rounds)
+    pipe_rows = []
+    for kind in options.pipe_kinds:
+        median = through_pipe(options.out, kind, pipe_rounds)
+        pipe_rows.append(f"| {labels[kind]} (`{kind}`) | {median['quilix'] * 1e3:.1f} "
+                         f"| {median['cat'] * 1e3:.1f} | {median['quilix'] / median['cat']:.2f} |")
 
     empty = instructions(options.out, "empty")
     measured = options.date
     body = "\n".join(wrap(line) for line in [
         f"Measured on {options.code}, {measured}, with `bench/run.sh`.",
         "",
-        "| corpus | quilix MB/s | cat MB/s | recode MB/s | instructions/byte "
-        "| body in memory MB/s | output/input |",
-        "|---|---:|---:|---:|---:|---:|---:|",
+        "| corpus | quilix MB/s | cat MB/s | recode MB/s | instructions/byte | "
+        + " | ".join(f"body {variant or 'in memory'} MB/s" for variant in variants)
+        + " | output/input |",
+        "|---|---:|---:|---:|---:|" + "---:|" * len(variants) + "---:|",
         *rows,
+        "",
+        *([f"The whole program ran the `{chosen}` block code, the variant it takes on this "
+           "processor. The body columns are the conversion in memory with each variant this "
+           "processor can run, the fastest first.", ""] if chosen else []),
+        f"Through a pipe: `cat FILE | quilix > /dev/null` beside `cat FILE | cat > /dev/null` "
+        f"on a {describe_size(options.pipe_size)} file, the median of {pipe_rounds} "
+        "alternating rounds:",
+        "",
+        "| corpus | quilix ms | cat ms | quilix/cat |",
+        "|---|---:|---:|---:|",
+        *pipe_rows,
         "",
         f"Peak memory (max RSS) of quilix, the `{options.memory_corpus}` corpus streamed from "
         "the generator through a pipe:",
@@ -133,13 +178,18 @@ def main():
         "- quilix, cat, recode MB/s: the whole program (`quilix`, `cat`, `recode l1..h`) on a "
         f"{describe_size(options.size)} file on standard input, output to /dev/null; the "
         f"median of {options.runs} runs of hyperfine after one warm-up; MB = 10^6 bytes.",
+        "- through a pipe: each round is one hyperfine call with a single run of each "
+        "pipeline, quilix first in odd rounds and cat first in even ones, so that both meet "
+        "the machine in the same state; one untimed run of each comes first. quilix/cat is "
+        "the ratio of the two medians.",
         "- instructions/byte: `valgrind --tool=callgrind`, all instructions of the program on "
         f"a {describe_size(options.callgrind_size)} input divided by its size. A run on empty "
         f"input takes {empty:,} instructions (start-up and the document frame), "
         f"{empty / callgrind_bytes:.2f} per byte of that input.",
         "- body in memory: `quilix_bench` (Google Benchmark), an 8 MiB corpus in memory "
-        "through TextInput and BodyFilter::filterSpan into a TextOutput that discards it; "
-        "output/input is the size of the body written per input byte.",
+        "through TextInput and BodyFilter::filterSpan into a TextOutput that discards it, "
+        "once with each block variant; output/input is the size of the body written per "
+        "input byte, the same with every variant.",
         "- No option letters. The corpora come from `make_corpus`, with fixed seeds. The prose "
         "is made like Windows text: words of natural lengths, commas, apostrophes, about 1 % "
         "quotes, digits, parentheses, some `<`, `>` and `&`, paragraphs of 1 to 12 lines and "
@@ -151,7 +201,8 @@ def main():
     with open(options.chart_data, "w") as f:
         f.write("# corpus quilix cat recode (MB/s)\n" + "\n".join(chart) + "\n")
     with open(options.chart_title, "w") as f:
-        f.write(f"quilix at {options.code}, {options.cpu}, {measured}")
+        variant = f" ({chosen} block code)" if chosen else ""
+        f.write(f"quilix at {options.code}{variant}, {options.cpu}, {measured}")
 
     section = f"{BEGIN}\n{body}\n\n{CHART}\n{END}"
     with open(options.readme) as f:

@@ -3,9 +3,12 @@
 # of README.md from the numbers:
 #   - whole-program throughput on every corpus beside `cat` and `recode l1..h` (hyperfine,
 #     input from a file, output to /dev/null);
+#   - `cat FILE | quilix` beside `cat FILE | cat` on the prose corpora (hyperfine, in
+#     alternating rounds), and the ratio of their medians;
 #   - instructions per input byte (valgrind --tool=callgrind, total Ir / input bytes);
 #   - peak memory (max RSS) for a small and a huge input streamed through a pipe;
-#   - the in-memory benchmark of the body conversion (quilix_bench, Google Benchmark).
+#   - the in-memory benchmark of the body conversion with each block variant this processor
+#     can run (quilix_bench, Google Benchmark), which also names the variant the program takes.
 #
 # Usage: bench/run.sh [--rev REV] [--scratch] [--report-only]
 #   --rev REV      measure the code of commit REV (it must hold bench/) instead of the
@@ -15,6 +18,7 @@
 # Sizes and run counts can be set in the environment (defaults in brackets):
 #   QUILIX_BENCH_SIZE [256M]  QUILIX_BENCH_CALLGRIND_SIZE [16M]  QUILIX_BENCH_RUNS [5]
 #   QUILIX_BENCH_SMALL [1M]   QUILIX_BENCH_BIG [4G]
+#   QUILIX_BENCH_PIPE_SIZE [64M]  QUILIX_BENCH_PIPE_ROUNDS [20]
 # Everything generated goes under build-bench/.
 set -euo pipefail
 
@@ -25,6 +29,10 @@ callgrind_size=${QUILIX_BENCH_CALLGRIND_SIZE:-16M}
 runs=${QUILIX_BENCH_RUNS:-5}
 small=${QUILIX_BENCH_SMALL:-1M}
 big=${QUILIX_BENCH_BIG:-4G}
+pipe_size=${QUILIX_BENCH_PIPE_SIZE:-64M}
+pipe_rounds=${QUILIX_BENCH_PIPE_ROUNDS:-20}
+# The corpora sent through a pipe beside cat.
+pipe_kinds=(ascii latin1)
 # The corpus streamed through the program for the peak-memory lines.
 memory_corpus=latin1
 
@@ -127,6 +135,29 @@ measure() {
       -n recode "recode l1..h < '$file' > /dev/null"
   done
 
+  # --- Through a pipe: `cat FILE | quilix` beside `cat FILE | cat`. hyperfine makes all the
+  # runs of one command before those of the next, where a slow spell of the machine would
+  # weigh on one command only. Instead each round is one hyperfine call with a single run of
+  # each command, quilix first in odd rounds and cat first in even ones, and the report takes
+  # the median of each command over the rounds. A first round, not kept, warms the caches.
+  for kind in "${pipe_kinds[@]}"; do
+    say "timing $kind through a pipe, $pipe_rounds rounds"
+    file=$corpora/$kind.pipe.txt
+    "$make_corpus" "$kind" "$pipe_size" >"$file"
+    through_quilix=(-n quilix "cat '$file' | '$quilix' > /dev/null")
+    through_cat=(-n cat "cat '$file' | cat > /dev/null")
+    hyperfine --style none --runs 1 "${through_quilix[@]}" "${through_cat[@]}"
+    for ((round = 1; round <= pipe_rounds; round++)); do
+      if ((round % 2)); then
+        order=("${through_quilix[@]}" "${through_cat[@]}")
+      else
+        order=("${through_cat[@]}" "${through_quilix[@]}")
+      fi
+      hyperfine --style none --runs 1 --export-json "$out/pipe.$kind.$round.json" "${order[@]}"
+    done
+    rm "$file"
+  done
+
   # --- Instructions per input byte, and those of a run on empty input for comparison.
   valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.empty.out" \
     "$quilix" </dev/null >/dev/null 2>"$out/callgrind.empty.log"
@@ -150,13 +181,21 @@ measure() {
   say "quilix_bench"
   "$quilix_bench" --benchmark_out="$out/quilix_bench.json" --benchmark_out_format=json
 
+  # The block variant the program takes on this processor, from its own table as
+  # quilix_bench states it in the context of its output (empty for a commit whose
+  # quilix_bench does not state it).
+  read_variant='import json, sys; print(json.load(sys.stdin)["context"].get("block_variant", ""))'
+  block_variant=$(python3 -c "$read_variant" <"$out/quilix_bench.json")
+  say "the program runs the ${block_variant:-(not stated)} block code"
+
   # What the report needs to know, kept for --report-only.
   model=$(lscpu | sed -n 's/^Model name: *//p')
-  if grep -qw avx2 /proc/cpuinfo; then model="$model with AVX2 (so the AVX2 block code ran)"; fi
   printf '%s\0' --out "$out" --kinds "${kinds[@]}" --labels "${labels[@]}" \
     --code "$code" --date "$date" --compiler "$compiler, Release ($flags)" --cpu "$model" \
-    --load "$load" --runs "$runs" --size "$size" --callgrind-size "$callgrind_size" \
-    --memory-corpus "$memory_corpus" --small "$small" --big "$big" >"$out/report.args"
+    --block-variant "$block_variant" --load "$load" --runs "$runs" --size "$size" \
+    --callgrind-size "$callgrind_size" --memory-corpus "$memory_corpus" --small "$small" \
+    --big "$big" --pipe-kinds "${pipe_kinds[@]}" --pipe-size "$pipe_size" \
+    --pipe-rounds "$pipe_rounds" >"$out/report.args"
 }
 
 if [ -z "$report_only" ]; then
