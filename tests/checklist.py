@@ -20,11 +20,11 @@ def program_command():
     return options.program, options.emulator.split() + [options.program]
 
 
-def failure_of(check):
-    """What made `check`, a function of no arguments, fail: its Failure or the timeout of a
-    run that did not end; None when it passed."""
+def failure_of(check, *arguments):
+    """What made check(*arguments) fail: its Failure or the timeout of a run that did not
+    end; None when it passed."""
     try:
-        check()
+        check(*arguments)
     except (Failure, subprocess.TimeoutExpired) as failure:
         return failure
     return None

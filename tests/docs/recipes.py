@@ -19,7 +19,7 @@ from dataclasses import dataclass
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
-from checklist import program_command, report  # noqa: E402
+from checklist import Failure, failure_of, program_command, report  # noqa: E402
 
 SKIPPED = 77
 SOURCE = Path(__file__).resolve().parents[2]
@@ -35,10 +35,6 @@ QUOTED = "\u201cCaf\u00e9\u201d costs 2 \u20ac\u2026\r\n"
 QUOTED_BODY = b"&#034;Caf&eacute;&#034; costs 2 EUR... "
 STAMP = re.compile(rb"\d{2,3}-\d{2}-\d{2} \d{2}:\d{2}\.\d{2}")
 DIRECTORY = None  # a fixture that is a folder: quilix cannot read it
-
-
-class Failure(Exception):
-    pass
 
 
 def expect(condition, message):
@@ -339,15 +335,6 @@ class Runner:
             return cmd + ["/c", "convert.bat"], b""
         typed = prompt_lines(entry, block)
         return cmd, typed.replace("\n", "\r\n").encode() + b"\r\n"
-
-
-def failure_of(check, *arguments):
-    """What made check(*arguments) fail, or None when it passed."""
-    try:
-        check(*arguments)
-    except (Failure, subprocess.TimeoutExpired) as failure:
-        return failure
-    return None
 
 
 def main():
