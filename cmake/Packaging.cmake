@@ -10,18 +10,7 @@
 if(DEFINED CPACK_TEMPORARY_INSTALL_DIRECTORY)
   set(stage "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
 
-  # staged(VARIABLE PATH): the one staged file whose path ends in PATH.
-  function(staged variable path)
-    get_filename_component(name "${path}" NAME)
-    file(GLOB_RECURSE found "${stage}/${name}")
-    string(REPLACE "." "\\." pattern "/${path}$")
-    list(FILTER found INCLUDE REGEX "${pattern}")
-    list(LENGTH found count)
-    if(NOT count EQUAL 1)
-      message(FATAL_ERROR "expected one ${path} in ${stage}, found ${count}")
-    endif()
-    set(${variable} "${found}" PARENT_SCOPE)
-  endfunction()
+  include("${CMAKE_CURRENT_LIST_DIR}/StagedFiles.cmake")
 
   # compress(FILE NAME): FILE compressed into NAME beside it, in its place.
   function(compress file name)
@@ -36,21 +25,21 @@ if(DEFINED CPACK_TEMPORARY_INSTALL_DIRECTORY)
 
   # The program without symbols, and without the compilers' notes, as Debian's dh_strip
   # leaves it.
-  staged(program bin/quilix)
+  stagedFile(program "${stage}" bin/quilix)
   execute_process(COMMAND "${CPACK_QUILIX_STRIP}" --remove-section=.comment
                           --remove-section=.note "${program}" RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "cannot strip ${program} with '${CPACK_QUILIX_STRIP}'")
   endif()
 
-  staged(page man1/quilix.1)
+  stagedFile(page "${stage}" man1/quilix.1)
   compress("${page}" quilix.1.gz)
 
   if(CPACK_GENERATOR STREQUAL "DEB")
-    staged(licence doc/quilix/LICENSE)
+    stagedFile(licence "${stage}" doc/quilix/LICENSE)
     get_filename_component(folder "${licence}" DIRECTORY)
     file(RENAME "${licence}" "${folder}/copyright")
-    staged(changelog doc/quilix/CHANGELOG)
+    stagedFile(changelog "${stage}" doc/quilix/CHANGELOG)
     compress("${changelog}" changelog.gz)
   endif()
   return()

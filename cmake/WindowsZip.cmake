@@ -4,7 +4,8 @@
 #
 #   quilix.exe    the program
 #   quilix.html   the manual: the man page rendered by mandoc
-#   NAME.txt      each text document of the install's doc folder: README.txt, LICENSE.txt
+#   NAME.txt      each text document of the install's doc folder: README.txt, LICENSE.txt,
+#                 CHANGELOG.txt
 #
 # The text files get CR LF line ends, which every Windows editor shows as lines. The README's
 # pictures stay out: a text file shows none. With SOURCE_DATE_EPOCH set, CPack gives every
@@ -23,15 +24,7 @@ function(writeWithCrLf file text)
   file(WRITE "${file}" "${text}")
 endfunction()
 
-# Finds exactly one staged file named `name`, in `variable`.
-function(findStaged variable name)
-  file(GLOB_RECURSE found "${stage}/*/${name}")
-  list(LENGTH found count)
-  if(NOT count EQUAL 1)
-    message(FATAL_ERROR "expected one ${name} in ${stage}, found ${count}")
-  endif()
-  set(${variable} "${found}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/StagedFiles.cmake")
 
 find_program(QUILIX_MANDOC mandoc)
 if(NOT QUILIX_MANDOC)
@@ -39,9 +32,9 @@ if(NOT QUILIX_MANDOC)
                       "install it (Debian: mandoc)")
 endif()
 
-findStaged(program quilix.exe)
-findStaged(page quilix.1)
-findStaged(readme README.md)
+stagedFile(program "${stage}" quilix.exe)
+stagedFile(page "${stage}" quilix.1)
+stagedFile(readme "${stage}" README.md)
 get_filename_component(documents "${readme}" DIRECTORY)
 
 execute_process(COMMAND "${QUILIX_MANDOC}" -Thtml "${page}"

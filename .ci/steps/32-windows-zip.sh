@@ -36,11 +36,13 @@ echo "$zip: the same bytes from both build folders"
 
 echo "--- contents"
 # Every text document that the install puts in its doc folder (a name without an extension,
-# or Markdown), as NAME.txt with CR LF line ends; README.txt and LICENSE.txt at least.
+# or Markdown), as NAME.txt with CR LF line ends; README.txt and LICENSE.txt at least. The
+# folder of the README's pictures stays out.
 installed=$work/installed
 cmake --install "${folders[0]}" --prefix "$installed" >/dev/null
 declare -A sources=([quilix.exe]="" [quilix.html]="")
 for document in "$installed"/share/doc/quilix/*; do
+  [ -f "$document" ] || continue
   name=${document##*/}
   case $name in
     *.md) sources[${name%.md}.txt]=$document ;;
