@@ -1,8 +1,8 @@
 # The usual hardening of programs on ELF systems, for every target defined after this file is
 # included: stack protector, stack clash protection, control-flow protection where the
 # processor has it, fortified C library calls in optimised builds, position-independent code
-# and a read-only, immediately bound global offset table. They cost the conversion nothing it
-# can measure (see the README). Sanitizer and fuzz builds go without them: the sanitizers
+# and a read-only, immediately bound global offset table. What they cost the conversion is
+# measured in the README. Sanitizer and fuzz builds go without them: the sanitizers
 # replace the C library calls that fortification would check.
 
 option(QUILIX_HARDENING "Build with the usual hardening flags (ELF targets, GCC or clang)" ON)
