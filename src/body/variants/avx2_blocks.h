@@ -26,17 +26,18 @@ QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
   return bitsOf(_mm256_cmpeq_epi8(block.low, space), _mm256_cmpeq_epi8(block.high, space));
 }
 
-// With entities on, the bytes that may need the rules among 32, or the space: the bytes
-// below the space and from 0x80 on (one signed compare), and the markup characters. These
-// and the space each have a low half-byte of their own, so one table lookup by it gives the
-// one of them that a byte could be.
+// With entities on, the bytes that may need the rules among 32, or the space, each with its
+// top bit set: the bytes below the space and from 0x80 on, which are below the space as
+// signed bytes and stay negative after a saturating subtraction of it, and the markup
+// characters. These and the space each have a low half-byte of their own, so one table
+// lookup by it gives the one of them that a byte could be.
 QUILIX_BLOCK_INLINE __m256i ruleBytesOrSpaces(__m256i v) {
   const __m256i space = _mm256_set1_epi8(' ');
   const __m256i candidates =
       _mm256_setr_epi8(' ', 0, '"', 0, 0, 0, '&', 0, 0, 0, 0, 0, '<', 0, '>', 0,  //
                        ' ', 0, '"', 0, 0, 0, '&', 0, 0, 0, 0, 0, '<', 0, '>', 0);
   const __m256i markupOrSpace = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(candidates, v), v);
-  return _mm256_or_si256(_mm256_cmpgt_epi8(space, v), markupOrSpace);
+  return _mm256_or_si256(_mm256_subs_epi8(v, space), markupOrSpace);
 }
 
 // The bytes that may need the rules: controls and white space other than the space, and

@@ -32,7 +32,7 @@ QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
     if constexpr (kRaw) {
       found[i] = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8('\r')), v);
     } else {
-      const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(' '));
+      const __m128i low = _mm_subs_epi8(v, _mm_set1_epi8(' '));
       const __m128i angle =
           _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x02)), _mm_set1_epi8('>'));
       const __m128i quoteOrAmp =
