@@ -26,18 +26,18 @@ QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
   return bitsOf(_mm256_cmpeq_epi8(block.low, space), _mm256_cmpeq_epi8(block.high, space));
 }
 
-// With entities on, the bytes that may need the rules among 32, or the space, each with its
-// top bit set: the bytes below the space and from 0x80 on, which are below the space as
-// signed bytes and stay negative after a saturating subtraction of it, and the markup
-// characters. These and the space each have a low half-byte of their own, so one table
-// lookup by it gives the one of them that a byte could be.
-QUILIX_BLOCK_INLINE __m256i ruleBytesOrSpaces(__m256i v) {
+// With entities on, the bytes that may need the rules among 32, each with its top bit set:
+// the bytes below the space and from 0x80 on, which are below the space as signed bytes and
+// stay negative after a saturating subtraction of it, and the markup characters. These each
+// have a low half-byte of their own, so one table lookup by it gives the one of them that a
+// byte could be (a 0 where there is none, which only the byte 0 matches).
+QUILIX_BLOCK_INLINE __m256i ruleBytesAmong32(__m256i v) {
   const __m256i space = _mm256_set1_epi8(' ');
-  const __m256i candidates =
-      _mm256_setr_epi8(' ', 0, '"', 0, 0, 0, '&', 0, 0, 0, 0, 0, '<', 0, '>', 0,  //
-                       ' ', 0, '"', 0, 0, 0, '&', 0, 0, 0, 0, 0, '<', 0, '>', 0);
-  const __m256i markupOrSpace = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(candidates, v), v);
-  return _mm256_or_si256(_mm256_subs_epi8(v, space), markupOrSpace);
+  const __m256i markup =
+      _mm256_setr_epi8(0, 0, '"', 0, 0, 0, '&', 0, 0, 0, 0, 0, '<', 0, '>', 0,  //
+                       0, 0, '"', 0, 0, 0, '&', 0, 0, 0, 0, 0, '<', 0, '>', 0);
+  const __m256i isMarkup = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(markup, v), v);
+  return _mm256_or_si256(_mm256_subs_epi8(v, space), isMarkup);
 }
 
 // The bytes that may need the rules: controls and white space other than the space, and
@@ -49,7 +49,7 @@ QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
     return bitsOf(_mm256_cmpeq_epi8(_mm256_min_epu8(block.low, lastLineByte), block.low),
                   _mm256_cmpeq_epi8(_mm256_min_epu8(block.high, lastLineByte), block.high));
   } else {
-    return bitsOf(ruleBytesOrSpaces(block.low), ruleBytesOrSpaces(block.high)) & ~spaceBytes(block);
+    return bitsOf(ruleBytesAmong32(block.low), ruleBytesAmong32(block.high));
   }
 }
 
