@@ -39,14 +39,17 @@ QUILIX_BLOCK_INLINE bool isOrdinaryAfterLineEnd(unsigned char c) {
 struct Walk {
   const unsigned char* data;
   std::size_t size;
-  char* out;             // the output of the piece begins here
-  std::int64_t shift;    // the output of the byte at index i begins at out + i + shift
+  // The output of the byte at index i begins at origin + i. An address, not a pointer: where
+  // the output has shrunk, origin lies before the buffer.
+  std::uintptr_t origin;
   std::int64_t breakAt;  // from this index on, a space breaks the line
   FilterState state;     // the rules' state; its column is kept in breakAt meanwhile
   const FilterMode& mode;
   const ParagraphMark& paragraphMark;
 
-  char* outputOf(std::size_t i) const { return out + (static_cast<std::int64_t>(i) + shift); }
+  char* outputOf(std::size_t i) const { return reinterpret_cast<char*>(origin + i); }
+  // Moves the output of the bytes from here on by `size` bytes.
+  void shiftOutput(std::int64_t size) { origin += static_cast<std::uintptr_t>(size); }
   std::int64_t columnBefore(std::size_t i) const {
     return kWrapColumn - (breakAt - static_cast<std::int64_t>(i));
   }
@@ -61,7 +64,7 @@ QUILIX_BLOCK_INLINE std::size_t takeByRules(Walk& w, std::size_t at, std::size_t
   FilterState state{w.state.lineEnds, w.columnBefore(at)};
   OutputCursor cursor(w.outputOf(at));
   const std::size_t next = applyRulesFrom(state, w.mode, w.data, at, through, w.size, cursor);
-  w.shift = (cursor.at() - w.out) - static_cast<std::int64_t>(next);
+  w.origin = reinterpret_cast<std::uintptr_t>(cursor.at()) - next;
   w.state.lineEnds = state.lineEnds;
   w.setColumnBefore(next, state.column);
   return next;
@@ -70,7 +73,7 @@ QUILIX_BLOCK_INLINE std::size_t takeByRules(Walk& w, std::size_t at, std::size_t
 // A space past the wrapping column: the line breaks after it.
 QUILIX_BLOCK_INLINE std::size_t breakLine(Walk& w, std::size_t at) {
   std::memcpy(w.outputOf(at + 1), kLineBreakForm.text, sizeof kLineBreakForm.text);
-  w.shift += static_cast<std::int64_t>(kLineBreakForm.size);
+  w.shiftOutput(static_cast<std::int64_t>(kLineBreakForm.size));
   w.setColumnBefore(at + 1, kLineBreakForm.column);
   return at + 1;
 }
@@ -80,7 +83,7 @@ QUILIX_BLOCK_INLINE std::size_t takeParagraphMark(Walk& w, std::size_t at, std::
   const ParagraphMark& mark = w.paragraphMark;
   std::memcpy(w.outputOf(at), mark.text.bytes, sizeof mark.text.bytes);
   const std::int64_t column = mark.setsColumn ? mark.columns : w.columnBefore(at) + mark.columns;
-  w.shift += static_cast<std::int64_t>(mark.text.size) - static_cast<std::int64_t>(next - at);
+  w.shiftOutput(static_cast<std::int64_t>(mark.text.size) - static_cast<std::int64_t>(next - at));
   w.setColumnBefore(next, column);
   return next;
 }
@@ -94,7 +97,7 @@ QUILIX_BLOCK_INLINE std::size_t takeLineEnd(Walk& w, std::size_t at, std::size_t
   if (isOrdinaryAfterLineEnd(after) && next < w.size) {
     *w.outputOf(at) = kLineEndForm.text;
     const auto consumed = static_cast<std::int64_t>(next - at);
-    w.shift -= consumed - 1;
+    w.shiftOutput(1 - consumed);
     w.breakAt += consumed - kLineEndForm.columns;
     return next;
   }
@@ -104,18 +107,33 @@ QUILIX_BLOCK_INLINE std::size_t takeLineEnd(Walk& w, std::size_t at, std::size_t
   return takeByRules(w, at, lineFeed);
 }
 
-// A byte that needs the rules, at `at`. Returns the index of the first byte not taken.
+// Whether the two bytes at `p` are CR LF, from one load.
+QUILIX_BLOCK_INLINE bool isLineEndPair(const unsigned char* p) {
+  std::uint16_t pair;
+  std::uint16_t lineEnd;
+  std::memcpy(&pair, p, sizeof pair);
+  std::memcpy(&lineEnd, "\r\n", sizeof lineEnd);
+  return pair == lineEnd;
+}
+
+// A byte that needs the rules but for a line end, by its stop form.
 template <bool kRaw>
-QUILIX_BLOCK_INLINE std::size_t takeRuleByte(Walk& w, std::size_t at) {
-  const unsigned char c = w.data[at];
-  // A CR LF cut by the end of the piece reaches the rules, which stop at the end.
-  if (c == '\n') return takeLineEnd(w, at, at);
-  if (c == '\r' && w.data[at + 1] == '\n') return takeLineEnd(w, at, at + 1);
-  const StopForm& form = kStopForms<kRaw>[c];
+QUILIX_BLOCK_INLINE void takeStopByte(Walk& w, std::size_t at) {
+  const StopForm& form = kStopForms<kRaw>[w.data[at]];
   std::memcpy(w.outputOf(at), form.text, sizeof form.text);
-  w.shift += form.size - 1;
+  w.shiftOutput(form.size - 1);
   w.breakAt += form.breakShift;
-  return at + 1;
+}
+
+// After a stop that took only its own rule bytes, the lowest `kCount` bits of `rules`, up to
+// `next`: the rest of the block is stored behind it, those bits go, and the breaking spaces
+// are found again, since the column may have moved back before the bytes just taken.
+template <int kCount>
+QUILIX_BLOCK_INLINE void tookOwnBytes(const Walk& w, std::size_t next, std::int64_t blockStart,
+                                      BlockMask spaces, BlockMask& rules, BlockMask& breaking) {
+  storeBlock(w.outputOf(next), loadBlock(w.data + next));
+  for (int i = 0; i < kCount; ++i) rules &= rules - 1;
+  breaking = keepFrom(spaces, std::max(w.breakAt, static_cast<std::int64_t>(next)) - blockStart);
 }
 
 // Filters `size` bytes after which a block more can be read: either `size` is a whole
@@ -124,7 +142,13 @@ template <bool kRaw>
 void filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
                  const unsigned char* data, std::size_t size) {
   OutputCursor cursor = output.claim(roomFor(size));
-  Walk w{data, size, cursor.at(), 0, 0, state, mode, paragraphMarkFor(mode)};
+  Walk w{data,
+         size,
+         reinterpret_cast<std::uintptr_t>(cursor.at()),
+         0,
+         state,
+         mode,
+         paragraphMarkFor(mode)};
   w.setColumnBefore(0, state.column);
   // Right after a line end every byte may take the rules.
   std::size_t next = state.lineEnds != 0 ? takeByRules(w, 0, 0) : 0;
@@ -156,7 +180,27 @@ void filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
         breaking = keepFrom(spaces, w.breakAt - blockStart);
         continue;
       }
-      next = takeRuleByte<kRaw>(w, at);
+      // Every other stop is a rule byte. Most take only themselves (a line end its CR LF),
+      // whose bits are the lowest of `rules`; the others are followed by the rules.
+      if (isLineEndPair(w.data + at)) {
+        // A CR LF cut by the end of the piece reaches the rules, which stop at the end.
+        next = takeLineEnd(w, at, at + 1);
+        if (next == at + 2) {
+          tookOwnBytes<2>(w, next, blockStart, spaces, rules, breaking);
+          continue;
+        }
+      } else if (w.data[at] == '\n') {
+        next = takeLineEnd(w, at, at);
+        if (next == at + 1) {
+          tookOwnBytes<1>(w, next, blockStart, spaces, rules, breaking);
+          continue;
+        }
+      } else {
+        takeStopByte<kRaw>(w, at);
+        next = at + 1;
+        tookOwnBytes<1>(w, next, blockStart, spaces, rules, breaking);
+        continue;
+      }
       storeBlock(w.outputOf(next), loadBlock(data + next));
       resume = static_cast<std::int64_t>(next) - blockStart;
       if (resume >= static_cast<std::int64_t>(kBlockSize)) break;
@@ -166,7 +210,7 @@ void filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
     }
   }
   state = FilterState{w.state.lineEnds, w.columnBefore(size)};
-  cursor.advance(static_cast<std::size_t>(static_cast<std::int64_t>(size) + w.shift));
+  cursor.advance(static_cast<std::size_t>(w.outputOf(size) - cursor.at()));
   output.release(cursor);
 }
 
