@@ -125,15 +125,21 @@ QUILIX_BLOCK_INLINE void takeStopByte(Walk& w, std::size_t at) {
   w.breakAt += form.breakShift;
 }
 
-// After a stop that took only its own rule bytes, the lowest `kCount` bits of `rules`, up to
-// `next`: the rest of the block is stored behind it, those bits go, and the breaking spaces
-// are found again, since the column may have moved back before the bytes just taken.
-template <int kCount>
-QUILIX_BLOCK_INLINE void tookOwnBytes(const Walk& w, std::size_t next, std::int64_t blockStart,
-                                      BlockMask spaces, BlockMask& rules, BlockMask& breaking) {
+// After a rule byte that took only itself, the lowest bit of `rules`: the rest of the block
+// is stored behind what it wrote, its bit goes, and the breaking spaces are found again,
+// since the column may have moved back before it. A branch, not a conditional move: where
+// every byte stops a run the column stays past the wrapping column, the branch is predicted,
+// and the next stop need not wait for the column.
+QUILIX_BLOCK_INLINE void tookOwnByte(const Walk& w, std::size_t next, std::int64_t blockStart,
+                                     BlockMask spaces, BlockMask& rules, BlockMask& breaking) {
   storeBlock(w.outputOf(next), loadBlock(w.data + next));
-  for (int i = 0; i < kCount; ++i) rules &= rules - 1;
-  breaking = keepFrom(spaces, std::max(w.breakAt, static_cast<std::int64_t>(next)) - blockStart);
+  rules &= rules - 1;
+  const auto resume = static_cast<std::int64_t>(next) - blockStart;
+  if (w.breakAt - blockStart > resume) {
+    breaking = keepFrom(spaces, w.breakAt - blockStart);
+  } else {
+    breaking = keepFrom(spaces, resume);
+  }
 }
 
 // Filters `size` bytes after which a block more can be read: either `size` is a whole
@@ -180,25 +186,17 @@ void filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
         breaking = keepFrom(spaces, w.breakAt - blockStart);
         continue;
       }
-      // Every other stop is a rule byte. Most take only themselves (a line end its CR LF),
-      // whose bits are the lowest of `rules`; the others are followed by the rules.
+      // Every other stop is a rule byte. A line end takes its CR LF, or more by the rules;
+      // any other byte takes only itself.
       if (isLineEndPair(w.data + at)) {
         // A CR LF cut by the end of the piece reaches the rules, which stop at the end.
         next = takeLineEnd(w, at, at + 1);
-        if (next == at + 2) {
-          tookOwnBytes<2>(w, next, blockStart, spaces, rules, breaking);
-          continue;
-        }
       } else if (w.data[at] == '\n') {
         next = takeLineEnd(w, at, at);
-        if (next == at + 1) {
-          tookOwnBytes<1>(w, next, blockStart, spaces, rules, breaking);
-          continue;
-        }
       } else {
         takeStopByte<kRaw>(w, at);
         next = at + 1;
-        tookOwnBytes<1>(w, next, blockStart, spaces, rules, breaking);
+        tookOwnByte(w, next, blockStart, spaces, rules, breaking);
         continue;
       }
       storeBlock(w.outputOf(next), loadBlock(data + next));
