@@ -125,21 +125,15 @@ QUILIX_BLOCK_INLINE void takeStopByte(Walk& w, std::size_t at) {
   w.breakAt += form.breakShift;
 }
 
-// After a rule byte that took only itself, the lowest bit of `rules`: the rest of the block
-// is stored behind what it wrote, its bit goes, and the breaking spaces are found again,
-// since the column may have moved back before it. A branch, not a conditional move: where
-// every byte stops a run the column stays past the wrapping column, the branch is predicted,
-// and the next stop need not wait for the column.
-QUILIX_BLOCK_INLINE void tookOwnByte(const Walk& w, std::size_t next, std::int64_t blockStart,
-                                     BlockMask spaces, BlockMask& rules, BlockMask& breaking) {
-  storeBlock(w.outputOf(next), loadBlock(w.data + next));
-  rules &= rules - 1;
-  const auto resume = static_cast<std::int64_t>(next) - blockStart;
-  if (w.breakAt - blockStart > resume) {
-    breaking = keepFrom(spaces, w.breakAt - blockStart);
-  } else {
-    breaking = keepFrom(spaces, resume);
-  }
+// The spaces that break the line once the bytes before `resume` are taken: from the wrapping
+// column on, but none before `resume`, since the column may have moved back before the bytes
+// just taken. A branch, not a conditional move: where every byte stops a run the column stays
+// past the wrapping column, the branch is predicted, and the next stop need not wait for the
+// column.
+QUILIX_BLOCK_INLINE BlockMask breakingAfterStop(const Walk& w, BlockMask spaces,
+                                                std::int64_t blockStart, std::int64_t resume) {
+  if (w.breakAt - blockStart > resume) return keepFrom(spaces, w.breakAt - blockStart);
+  return keepFrom(spaces, resume);
 }
 
 // Filters `size` bytes after which a block more can be read: either `size` is a whole
@@ -194,17 +188,20 @@ void filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
       } else if (w.data[at] == '\n') {
         next = takeLineEnd(w, at, at);
       } else {
+        // Its bit is the lowest of `rules`, and the block goes on right after it.
         takeStopByte<kRaw>(w, at);
         next = at + 1;
-        tookOwnByte(w, next, blockStart, spaces, rules, breaking);
+        storeBlock(w.outputOf(next), loadBlock(data + next));
+        rules &= rules - 1;
+        breaking =
+            breakingAfterStop(w, spaces, blockStart, static_cast<std::int64_t>(next) - blockStart);
         continue;
       }
       storeBlock(w.outputOf(next), loadBlock(data + next));
       resume = static_cast<std::int64_t>(next) - blockStart;
       if (resume >= static_cast<std::int64_t>(kBlockSize)) break;
       rules = keepFrom(rules, resume);
-      // The column may have moved back before the bytes just taken.
-      breaking = keepFrom(spaces, std::max(w.breakAt - blockStart, resume));
+      breaking = breakingAfterStop(w, spaces, blockStart, resume);
     }
   }
   state = FilterState{w.state.lineEnds, w.columnBefore(size)};
