@@ -66,7 +66,9 @@ void convertBody(benchmark::State& state, Corpus kind, const quilix::BlockVarian
     auto out = std::make_unique<quilix::TextOutput>(quilix::ByteSink{CountingSink::deliver, &sink});
     quilix::BodyFilter filter(settings, *out, *variant);
     quilix::TextSpan span{};
-    while (in->next(span)) filter.filterSpan(span.data, span.size);
+    while (in->next(span)) {
+      if (!filter.filterSpan(span.data, span.size)) break;
+    }
     out->flush();
     benchmark::DoNotOptimize(sink.count);
     written = sink.count;

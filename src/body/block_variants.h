@@ -10,7 +10,9 @@
 
 namespace quilix {
 
-using SpanFilter = void (*)(FilterState& state, const FilterMode& mode, TextOutput& output,
+// Filters the bytes of a span; false when the text ends within it, at an end of text, and
+// nothing from there on is taken.
+using SpanFilter = bool (*)(FilterState& state, const FilterMode& mode, TextOutput& output,
                             const unsigned char* data, std::size_t size);
 
 struct BlockVariant {
@@ -42,7 +44,7 @@ const BlockVariant& chosenBlockVariant();
 #define QUILIX_DECLARE_BLOCK_VARIANT(variant)                                     \
   namespace variant {                                                             \
   bool supported();                                                               \
-  void filterSpan(FilterState& state, const FilterMode& mode, TextOutput& output, \
+  bool filterSpan(FilterState& state, const FilterMode& mode, TextOutput& output, \
                   const unsigned char* data, std::size_t size);                   \
   }
 QUILIX_DECLARE_BLOCK_VARIANT(avx2)

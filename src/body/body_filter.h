@@ -19,13 +19,15 @@ class BodyFilter {
              const BlockVariant& variant = chosenBlockVariant())
       : mode_(filterModeOf(settings)), out_(out), filterSpan_(variant.filterSpan) {}
 
-  // Takes one input byte and writes what it produces.
-  void filterByte(unsigned char c) { filterSpan(&c, 1); }
+  // Takes one input byte and writes what it produces. False once the text has ended: an end
+  // of text ends it, and the filter takes nothing from there on.
+  bool filterByte(unsigned char c) { return filterSpan(&c, 1); }
 
   // The same as filterByte for each byte in turn, a block of bytes at a time: only the
   // bytes that need the rules are taken one by one, and the runs between them are copied.
-  void filterSpan(const unsigned char* data, std::size_t size) {
-    filterSpan_(state_, mode_, out_, data, size);
+  bool filterSpan(const unsigned char* data, std::size_t size) {
+    ended_ = ended_ || !filterSpan_(state_, mode_, out_, data, size);
+    return !ended_;
   }
 
  private:
@@ -33,6 +35,7 @@ class BodyFilter {
   TextOutput& out_;
   SpanFilter filterSpan_;
   FilterState state_;
+  bool ended_ = false;
 };
 
 }  // namespace quilix

@@ -1,5 +1,7 @@
 #include "body/filter_rules.h"
 
+#include <algorithm>
+
 namespace quilix {
 
 // Flattened, so that every compiler builds the rules into the loop instead of calling them
@@ -8,17 +10,19 @@ namespace quilix {
 // blank lines).
 __attribute__((flatten, aligned(64))) std::size_t applyRulesFrom(
     FilterState& state, const FilterMode& mode, const unsigned char* data, std::size_t from,
-    std::size_t through, std::size_t size, OutputCursor& out) {
+    std::size_t until, std::size_t size, OutputCursor& out) {
   // The state, the cursor and the mode in locals, which no write to the output can change,
   // so that the compiler keeps them in registers through the loop.
   FilterState current = state;
   OutputCursor cursor = out;
   const FilterMode localMode = mode;
   std::size_t next = from;
-  do {
+  for (const std::size_t end = std::min(until, size); next < end; ++next)
+    applyRules(current, data[next], localMode, cursor);
+  while (next < size && current.lineEnds != 0 && data[next] != rules::kEndOfText) {
     applyRules(current, data[next], localMode, cursor);
     ++next;
-  } while (next < size && (next <= through || current.lineEnds != 0));
+  }
   state = current;
   out = cursor;
   return next;

@@ -53,6 +53,9 @@ inline constexpr char kControlMarkers[9][16] = {"[!CONTROL: 0]", "[!CONTROL: 1]"
                                                 "[!CONTROL: 6]", "[!CONTROL: 7]", "[!CONTROL: 8]"};
 inline constexpr std::size_t kControlMarkerSize = 13;
 
+// The DOS end of text: the first 0x1A ends the text, and nothing from it on is taken.
+inline constexpr unsigned char kEndOfText = 0x1A;
+
 constexpr bool isWhiteSpace(unsigned char c) {
   return c == ' ' || (c >= 0x09 && c <= 0x0C);
 }
@@ -99,11 +102,11 @@ constexpr void applyRules(FilterState& state, unsigned char c, const FilterMode&
   state.lineEnds = lineFeed ? (state.lineEnds == 0 ? 1 : 2) : 0;
 }
 
-// The rules for the bytes from `from` through `through` and on, for as long as the history
-// ends in a line end, up to `size`; out of line, for the walk's rare bytes. Returns the
-// index of the first byte not taken.
+// The rules for the bytes from `from` up to `until`, which hold no end of text, and on for as
+// long as the history ends in a line end, up to `size` or an end of text; out of line, for
+// the walk's rare bytes. Returns the index of the first byte not taken.
 std::size_t applyRulesFrom(FilterState& state, const FilterMode& mode, const unsigned char* data,
-                           std::size_t from, std::size_t through, std::size_t size,
+                           std::size_t from, std::size_t until, std::size_t size,
                            OutputCursor& out);
 
 }  // namespace quilix

@@ -80,6 +80,17 @@ constexpr std::array<StopForm, 256> buildStopForms() {
 template <bool kRaw>
 inline constexpr std::array<StopForm, 256> kStopForms = buildStopForms<kRaw>();
 
+// The stop bytes that may take more than themselves, which the walk looks at one by one: CR
+// and LF, which may make a line end, and the end of text, which ends the walk. A table, so
+// that telling them from the other stops is one look-up, and the branch on it goes the same
+// way for every other byte, whatever the mix of bytes.
+constexpr std::array<bool, 256> buildTakesMore() {
+  std::array<bool, 256> takesMore{};
+  takesMore['\r'] = takesMore['\n'] = takesMore[rules::kEndOfText] = true;
+  return takesMore;
+}
+inline constexpr std::array<bool, 256> kTakesMore = buildTakesMore();
+
 // A line end within a paragraph (LF, after anything but a line end): what it is written as
 // and the columns it takes.
 struct LineEndForm {

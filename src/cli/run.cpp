@@ -14,8 +14,10 @@ void runConversion(const Settings& settings, TextInput& in, TextOutput& out, Loc
 
   BodyFilter filter(settings, out, variant);
   TextSpan span{};
-  while (in.next(span)) {
-    filter.filterSpan(span.data, span.size);
+  // The text ends at the end of input or at an end of text, after which nothing is read.
+  bool textGoesOn = true;
+  while (textGoesOn && in.next(span)) {
+    textGoesOn = filter.filterSpan(span.data, span.size);
     if (out.failed()) return;
   }
   if (in.failed()) return;

@@ -1,6 +1,6 @@
-// The reader of standard input, with the DOS end of text: the first 0x1A byte ends the
-// text. A read error ends the input like end of file, and is kept for the caller to report.
-// CR bytes are delivered; the body filter drops them, where it sees each byte anyway.
+// The reader of standard input. A read error ends the input like end of file, and is kept
+// for the caller to report. Every byte is delivered: the body filter drops CR bytes and ends
+// the text at the DOS end of text, where it sees each byte anyway.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +14,7 @@ struct ByteSource {
   void* context;
 };
 
-// A block of delivered bytes: no 0x1A inside.
+// A block of delivered bytes, never empty.
 struct TextSpan {
   const unsigned char* data;
   std::size_t size;
@@ -37,7 +37,7 @@ class TextInput {
 
  private:
   ByteSource source_;
-  bool ended_ = false;  // end of file, a read error or the 0x1A byte was met
+  bool ended_ = false;  // end of file or a read error was met
   int error_ = 0;
   unsigned char buffer_[kCapacity];
 };

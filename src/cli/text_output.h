@@ -76,7 +76,7 @@ class TextOutput {
  public:
   // The buffer is handed to the sink when a claim no longer fits in it, so that every
   // delivery but the last holds more than kCapacity less the largest claim (the body filter
-  // claims 60,544 bytes for each KiB of input: deliveries of 197 to 256 KiB).
+  // claims 120,960 bytes for each 2 KiB of input: deliveries of 138 to 256 KiB).
   static constexpr std::size_t kCapacity = 256 * 1024;
 
   explicit TextOutput(ByteSink sink) : sink_(sink) {}

@@ -28,9 +28,9 @@ from checklist import Failure, failure_of, program_command, report  # noqa: E402
 # fraction of it.
 HANG_SECONDS = 60
 # The program's output buffer is 256 KiB, and it is written out once the next claim of room
-# (at most 60,544 bytes, for 1,024 bytes of input) no longer fits: every write but the last
+# (at most 120,960 bytes, for 2,048 bytes of input) no longer fits: every write but the last
 # hands over more than the difference.
-FULL_WRITE = 256 * 1024 - 60544
+FULL_WRITE = 256 * 1024 - 120960
 
 STAMP = re.compile(rb"\d{2,3}-\d{2}-\d{2} \d{2}:\d{2}\.\d{2}")
 

@@ -20,8 +20,8 @@ using testing::StringSink;
 class BlockWalk : public testing::VariantTest {};
 QUILIX_TEST_EACH_VARIANT(BlockWalk);
 
-// Bytes that stop a run, and a plain letter.
-constexpr char kAlphabet[] = {'a', ' ', '\r', '\n', '\t', '<', '\xe9', '\x01'};
+// Bytes that stop a run, the end of text, and a plain letter.
+constexpr char kAlphabet[] = {'a', ' ', '\r', '\n', '\t', '<', '\xe9', '\x01', '\x1a'};
 constexpr std::size_t kLongest = 5;
 
 // Where a sequence starts: at a paragraph start, just before the wrapping column, inside

@@ -54,6 +54,7 @@ std::string repeat(const std::string& text, int count) {
 const std::string kIndent = "\n<BR>&#160;&#160;&#160;&#160;&#160;";
 const std::string k40(40, 'x');
 const std::string k39(39, 'x');
+const std::string kEnd = "\x1a";  // the end of text
 
 const BodyCase kBodyCases[] = {
     // Paragraphs
@@ -98,8 +99,17 @@ const BodyCase kBodyCases[] = {
      "\n<P>\n[!UNSUPPORTED: 128 \x80][!UNSUPPORTED: 147 \x93]"
      "[!UNSUPPORTED: 159 \x9f]"},
     {"", "\xa0\xff", "\n<P>\n&nbsp;&yuml;"},
-    {"e", "<&\x80\xa0\xff\"", "\n<P>\n<&\x80\xa0\xff\""},
+    {"e", "<&\x80\xa0\xff\"\x0e\x1f", "\n<P>\n<&\x80\xa0\xff\"\x0e\x1f"},
     {"e", "a\x02", "\n<P>\na[!CONTROL: 2]"},
+    // The end of text ends the body wherever it stands: nothing from it on is taken.
+    {"", kEnd + "ab", ""},
+    {"", "ab" + kEnd + "cd\n\ne", "\n<P>\nab"},
+    {"", "a\r\n" + kEnd + "b", "\n<P>\na "},
+    {"", "a\n\n" + kEnd + "b", "\n<P>\na \n</P>\n"},
+    {"", "\xe9\r" + kEnd + "b", "\n<P>\n&eacute;"},
+    {"", k40 + " " + kEnd + "b", "\n<P>\n" + k40 + " \n"},
+    {"", std::string(100, 'x') + kEnd + std::string(100, 'y'), "\n<P>\n" + std::string(100, 'x')},
+    {"e", "a\t" + kEnd + "b", "\n<P>\na "},
     // Without tags the rules run but write nothing.
     {"T", "a\n\nb", "a b"},
     {"T", "\n\n" + k40 + " b\n\n\nc", "  " + k40 + " \nb  c"},
@@ -129,6 +139,19 @@ TEST_P(BodyFilterTest, GivesTheBodyOfEachCaseHoweverItIsFed) {
           << describe(c) << " feed " << static_cast<int>(feed);
     }
   }
+}
+
+TEST_P(BodyFilterTest, SaysWhenTheTextHasEnded) {
+  StringSink sink;
+  auto out = std::make_unique<TextOutput>(sink.sink());
+  BodyFilter filter(Settings{}, *out, *GetParam());
+  EXPECT_TRUE(filter.filterSpan(reinterpret_cast<const unsigned char*>("ab"), 2));
+  const std::string ended = "c" + kEnd + "d";
+  EXPECT_FALSE(
+      filter.filterSpan(reinterpret_cast<const unsigned char*>(ended.data()), ended.size()));
+  EXPECT_FALSE(filter.filterByte('e'));
+  out->flush();
+  EXPECT_EQ(sink.bytes, dosLines("\n<P>\nabc"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,23 @@ TEST_P(Limits, EndOfTextAtEveryPositionEndsTheInputThere) {
       }
     }
   }
+}
+
+TEST_P(Limits, NothingAfterTheEndOfTextIsRead) {
+  // A read after the end of text would fail; the conversion never makes it.
+  testing::ChunkedSource source{
+      "ab\x1a"
+      "cd",
+      {3, 2},
+      EIO};
+  testing::StringSink sink;
+  auto in = std::make_unique<TextInput>(source.source());
+  auto out = std::make_unique<TextOutput>(sink.sink());
+  runConversion(settingsFor("sd"), *in, *out, testing::fixedClock, *GetParam());
+  out->flush();
+  EXPECT_FALSE(in->failed());
+  EXPECT_EQ(source.piece, 1u);
+  EXPECT_EQ(sink.bytes, dosLines("\n<P>\nab"));
 }
 
 struct TitleCase {

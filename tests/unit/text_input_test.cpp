@@ -28,44 +28,14 @@ std::string delivered(ChunkedSource source, int* error = nullptr) {
   return text;
 }
 
-struct InputCase {
-  std::string raw;
-  std::string text;
-};
-
-const InputCase kCases[] = {
-    {"", ""},
-    {"a\r\n\r\nb", "a\r\n\r\nb"},
-    {"ab\x1a"
-     "cd",
-     "ab"},
-    {"\x1a"
-     "ab",
-     ""},
-    {"a\r\x1a\r\nb", "a\r"},
-    {std::string("\xff\xfe\x00z", 4), std::string("\xff\xfe\x00z", 4)},
-};
-
-TEST(TextInput, StopsAtEndOfText) {
-  const std::vector<std::vector<std::size_t>> pieceSizes = {{1u << 20}, {1}, {2}, {3, 1}};
-  for (const InputCase& c : kCases) {
-    for (const auto& pieces : pieceSizes) {
-      ChunkedSource source{c.raw, pieces};
-      EXPECT_EQ(delivered(source), c.text) << c.raw << " in pieces of " << pieces[0];
-    }
+TEST(TextInput, DeliversEveryByteWhereverReadsEnd) {
+  // The end-of-text byte is the body filter's to act on, and CR is delivered too.
+  const std::string raw = std::string("a\r\n\x1a", 4) + std::string("b\xff\x00z", 4);
+  for (const std::vector<std::size_t>& pieces :
+       std::vector<std::vector<std::size_t>>{{1u << 20}, {1}, {2}, {3, 1}}) {
+    EXPECT_EQ(delivered(ChunkedSource{raw, pieces}), raw) << "in pieces of " << pieces[0];
   }
-}
-
-TEST(TextInput, DoesNotDependOnWhereReadsEnd) {
-  // 0x1A as the last byte of a read, and as the first.
-  EXPECT_EQ(delivered(ChunkedSource{"ab\x1a"
-                                    "cd\x1a",
-                                    {3}}),
-            "ab");
-  EXPECT_EQ(delivered(ChunkedSource{"abc\x1a"
-                                    "d",
-                                    {3}}),
-            "abc");
+  EXPECT_EQ(delivered(ChunkedSource{"", {1}}), "");
 }
 
 TEST(TextInput, ReportsAReadErrorAsTheEndOfInput) {

@@ -40,14 +40,14 @@ QUILIX_BLOCK_INLINE __m256i ruleBytesAmong32(__m256i v) {
   return _mm256_or_si256(_mm256_subs_epi8(v, space), isMarkup);
 }
 
-// The bytes that may need the rules: controls and white space other than the space, and
-// with entities on also those above.
+// The bytes that may need the rules or end the text: with entities off those up to
+// kLastRawStopByte; with entities on those below the space, from 0x80 on, and the markup.
 template <bool kRaw>
 QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
   if constexpr (kRaw) {
-    const __m256i lastLineByte = _mm256_set1_epi8('\r');
-    return bitsOf(_mm256_cmpeq_epi8(_mm256_min_epu8(block.low, lastLineByte), block.low),
-                  _mm256_cmpeq_epi8(_mm256_min_epu8(block.high, lastLineByte), block.high));
+    const __m256i lastStopByte = _mm256_set1_epi8(kLastRawStopByte);
+    return bitsOf(_mm256_cmpeq_epi8(_mm256_min_epu8(block.low, lastStopByte), block.low),
+                  _mm256_cmpeq_epi8(_mm256_min_epu8(block.high, lastStopByte), block.high));
   } else {
     return bitsOf(ruleBytesAmong32(block.low), ruleBytesAmong32(block.high));
   }

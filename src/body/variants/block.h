@@ -23,6 +23,12 @@ namespace quilix {
 inline constexpr std::size_t kBlockSize = 64;
 using BlockMask = std::uint64_t;
 
+// With entities off, the bytes that may need the walk's attention are those up to the end
+// of text: the line ends, the control bytes, the white space other than the space, and the
+// end of text itself. With entities on, every byte below the space is among them.
+inline constexpr unsigned char kLastRawStopByte = rules::kEndOfText;
+static_assert(rules::kEndOfText > '\r' && rules::kEndOfText < ' ');
+
 // The bits of `mask` from `offset` (0 to 255) on, with shifts; a variant whose processor has
 // BMI2 names its own `keepFrom`, and the others take this one.
 QUILIX_BLOCK_INLINE BlockMask keepFromByShift(BlockMask mask, std::int64_t offset) {

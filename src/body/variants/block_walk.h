@@ -14,7 +14,7 @@
 namespace {
 
 // Input taken per claim on the output buffer: whole blocks.
-constexpr std::size_t kPieceSize = 1024;
+constexpr std::size_t kPieceSize = 2048;
 static_assert(kPieceSize % kBlockSize == 0);
 // Room claimed for a piece: the most a byte can write, and a block more, since texts and
 // blocks are copied whole past their end.
@@ -30,9 +30,10 @@ QUILIX_BLOCK_INLINE std::size_t lowestBit(BlockMask mask) {
 }
 
 // After a line end, a byte that takes the rules as it would within a line (apart from the
-// paragraph start that a blank line brings): anything but CR, LF and the control bytes.
+// paragraph start that a blank line brings): anything but CR, LF, the control bytes and the
+// end of text.
 QUILIX_BLOCK_INLINE bool isOrdinaryAfterLineEnd(unsigned char c) {
-  return c > '\r' || (c >= '\t' && c != '\n' && c != '\r');
+  return c > rules::kEndOfText || (c >= '\t' && c != '\n' && c != '\r' && c != rules::kEndOfText);
 }
 
 // Where the walk is within a piece of input.
@@ -58,12 +59,12 @@ struct Walk {
   }
 };
 
-// The bytes from `at` through `through`, and on while the history ends in a line end, by
-// the rules themselves.
-QUILIX_BLOCK_INLINE std::size_t takeByRules(Walk& w, std::size_t at, std::size_t through) {
+// The bytes from `at` up to `until`, and on while the history ends in a line end, by the
+// rules themselves.
+QUILIX_BLOCK_INLINE std::size_t takeByRules(Walk& w, std::size_t at, std::size_t until) {
   FilterState state{w.state.lineEnds, w.columnBefore(at)};
   OutputCursor cursor(w.outputOf(at));
-  const std::size_t next = applyRulesFrom(state, w.mode, w.data, at, through, w.size, cursor);
+  const std::size_t next = applyRulesFrom(state, w.mode, w.data, at, until, w.size, cursor);
   w.origin = reinterpret_cast<std::uintptr_t>(cursor.at()) - next;
   w.state.lineEnds = state.lineEnds;
   w.setColumnBefore(next, state.column);
@@ -104,7 +105,7 @@ QUILIX_BLOCK_INLINE std::size_t takeLineEnd(Walk& w, std::size_t at, std::size_t
   const std::size_t second = next + (after == '\r' ? 1 : 0);
   if (w.data[second] == '\n' && second + 1 < w.size && isOrdinaryAfterLineEnd(w.data[second + 1]))
     return takeParagraphMark(w, at, second + 1);
-  return takeByRules(w, at, lineFeed);
+  return takeByRules(w, at, lineFeed + 1);
 }
 
 // Whether the two bytes at `p` are CR LF, from one load.
@@ -117,9 +118,7 @@ QUILIX_BLOCK_INLINE bool isLineEndPair(const unsigned char* p) {
 }
 
 // A byte that needs the rules but for a line end, by its stop form.
-template <bool kRaw>
-QUILIX_BLOCK_INLINE void takeStopByte(Walk& w, std::size_t at) {
-  const StopForm& form = kStopForms<kRaw>[w.data[at]];
+QUILIX_BLOCK_INLINE void takeStopByte(Walk& w, std::size_t at, const StopForm& form) {
   std::memcpy(w.outputOf(at), form.text, sizeof form.text);
   w.shiftOutput(form.size - 1);
   w.breakAt += form.breakShift;
@@ -136,24 +135,25 @@ QUILIX_BLOCK_INLINE BlockMask breakingAfterStop(const Walk& w, BlockMask spaces,
   return keepFrom(spaces, resume);
 }
 
-// Filters `size` bytes after which a block more can be read: either `size` is a whole
-// number of blocks, or the bytes after it up to the end of its last block are filler.
+// A rule byte that takes only itself, in the block from `blockStart`, whose bit is the lowest
+// of `rules`: the block goes on right after it. Returns the index after it.
+QUILIX_BLOCK_INLINE std::size_t takeOwnStop(Walk& w, std::size_t at, const StopForm& form,
+                                            BlockMask& rules, BlockMask& breaking, BlockMask spaces,
+                                            std::int64_t blockStart) {
+  takeStopByte(w, at, form);
+  const std::size_t next = at + 1;
+  storeBlock(w.outputOf(next), loadBlock(w.data + next));
+  rules &= rules - 1;
+  breaking = breakingAfterStop(w, spaces, blockStart, static_cast<std::int64_t>(next) - blockStart);
+  return next;
+}
+
+// The blocks of a piece, from the byte at `next`, whose output begins at the block stored
+// there. Returns where the piece ends: at its size, or at an end of text.
 template <bool kRaw>
-void filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
-                 const unsigned char* data, std::size_t size) {
-  OutputCursor cursor = output.claim(roomFor(size));
-  Walk w{data,
-         size,
-         reinterpret_cast<std::uintptr_t>(cursor.at()),
-         0,
-         state,
-         mode,
-         paragraphMarkFor(mode)};
-  w.setColumnBefore(0, state.column);
-  // Right after a line end every byte may take the rules.
-  std::size_t next = state.lineEnds != 0 ? takeByRules(w, 0, 0) : 0;
-  storeBlock(w.outputOf(next), loadBlock(data + next));
-  for (std::size_t start = 0; start < size; start += kBlockSize) {
+QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
+  const unsigned char* data = w.data;
+  for (std::size_t start = 0; start < w.size; start += kBlockSize) {
     const auto blockStart = static_cast<std::int64_t>(start);
     // How far into this block the last stop reached: its bytes before that are taken.
     std::int64_t resume = static_cast<std::int64_t>(next) - blockStart;
@@ -173,28 +173,30 @@ void filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
       const BlockMask stops = rules | breaking;
       if (stops == 0) break;
       const std::size_t at = start + lowestBit(stops);
-      if (w.data[at] == ' ') {
+      const unsigned char stopByte = data[at];
+      if (stopByte == ' ') {
         // Breaking spaces are not rule bytes, and the next one is past the wrapping column.
         next = breakLine(w, at);
         storeBlock(w.outputOf(next), loadBlock(data + next));
         breaking = keepFrom(spaces, w.breakAt - blockStart);
         continue;
       }
-      // Every other stop is a rule byte. A line end takes its CR LF, or more by the rules;
-      // any other byte takes only itself.
-      if (isLineEndPair(w.data + at)) {
+      // Every other stop is a rule byte. A line end takes its CR LF, or more by the rules; the
+      // end of text ends the walk; any other byte takes only itself.
+      if (!kTakesMore[stopByte]) {
+        next = takeOwnStop(w, at, kStopForms<kRaw>[stopByte], rules, breaking, spaces, blockStart);
+        continue;
+      }
+      if (isLineEndPair(data + at)) {
         // A CR LF cut by the end of the piece reaches the rules, which stop at the end.
         next = takeLineEnd(w, at, at + 1);
-      } else if (w.data[at] == '\n') {
+      } else if (stopByte == '\n') {
         next = takeLineEnd(w, at, at);
+      } else if (stopByte == rules::kEndOfText) {
+        return at;
       } else {
-        // Its bit is the lowest of `rules`, and the block goes on right after it.
-        takeStopByte<kRaw>(w, at);
-        next = at + 1;
-        storeBlock(w.outputOf(next), loadBlock(data + next));
-        rules &= rules - 1;
-        breaking =
-            breakingAfterStop(w, spaces, blockStart, static_cast<std::int64_t>(next) - blockStart);
+        // A CR before anything but LF takes only itself.
+        next = takeOwnStop(w, at, kStopForms<kRaw>[stopByte], rules, breaking, spaces, blockStart);
         continue;
       }
       storeBlock(w.outputOf(next), loadBlock(data + next));
@@ -204,37 +206,56 @@ void filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
       breaking = breakingAfterStop(w, spaces, blockStart, resume);
     }
   }
-  state = FilterState{w.state.lineEnds, w.columnBefore(size)};
-  cursor.advance(static_cast<std::size_t>(w.outputOf(size) - cursor.at()));
+  return w.size;
+}
+
+// Filters `size` bytes after which a block more can be read: either `size` is a whole
+// number of blocks, or the bytes after it up to the end of its last block are filler.
+// False when the text ends within them.
+template <bool kRaw>
+bool filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
+                 const unsigned char* data, std::size_t size) {
+  OutputCursor cursor = output.claim(roomFor(size));
+  Walk w{data,
+         size,
+         reinterpret_cast<std::uintptr_t>(cursor.at()),
+         0,
+         state,
+         mode,
+         paragraphMarkFor(mode)};
+  w.setColumnBefore(0, state.column);
+  // Right after a line end every byte may take the rules.
+  const std::size_t next = state.lineEnds != 0 ? takeByRules(w, 0, 0) : 0;
+  storeBlock(w.outputOf(next), loadBlock(data + next));
+  const std::size_t end = walkBlocks<kRaw>(w, next);
+  state = FilterState{w.state.lineEnds, w.columnBefore(end)};
+  cursor.advance(static_cast<std::size_t>(w.outputOf(end) - cursor.at()));
   output.release(cursor);
+  return end == size;
 }
 
 template <bool kRaw>
-void filterSpanAs(FilterState& state, const FilterMode& mode, TextOutput& output,
+bool filterSpanAs(FilterState& state, const FilterMode& mode, TextOutput& output,
                   const unsigned char* data, std::size_t size) {
   // Pieces of whole blocks after which a block can still be read.
   while (size >= 2 * kBlockSize) {
     const std::size_t piece = std::min((size - kBlockSize) / kBlockSize * kBlockSize, kPieceSize);
-    filterPiece<kRaw>(state, mode, output, data, piece);
+    if (!filterPiece<kRaw>(state, mode, output, data, piece)) return false;
     data += piece;
     size -= piece;
   }
   // The last bytes go through a copy, with filler after them and room to read past it.
-  if (size > 0) {
-    unsigned char tail[3 * kBlockSize];
-    std::memset(tail, kFiller, sizeof tail);
-    std::memcpy(tail, data, size);
-    filterPiece<kRaw>(state, mode, output, tail, size);
-  }
+  if (size == 0) return true;
+  unsigned char tail[3 * kBlockSize];
+  std::memset(tail, kFiller, sizeof tail);
+  std::memcpy(tail, data, size);
+  return filterPiece<kRaw>(state, mode, output, tail, size);
 }
 
 }  // namespace
 
-void filterSpan(FilterState& state, const FilterMode& mode, TextOutput& output,
+bool filterSpan(FilterState& state, const FilterMode& mode, TextOutput& output,
                 const unsigned char* data, std::size_t size) {
-  if (mode.noEntities) {
-    filterSpanAs<true>(state, mode, output, data, size);
-  } else {
-    filterSpanAs<false>(state, mode, output, data, size);
-  }
+  if (mode.noEntities) return filterSpanAs<true>(state, mode, output, data, size);
+  return filterSpanAs<false>(state, mode, output, data, size);
 }

@@ -31,7 +31,7 @@ QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
   for (int i = 0; i < 4; ++i) {
     const uint8x16_t v = block.r[i];
     if constexpr (kRaw) {
-      found[i] = vcleq_u8(v, vdupq_n_u8('\r'));
+      found[i] = vcleq_u8(v, vdupq_n_u8(kLastRawStopByte));
     } else {
       const uint8x16_t low = vcltq_s8(vreinterpretq_s8_u8(v), vdupq_n_s8(' '));
       const uint8x16_t angle = vceqq_u8(vorrq_u8(v, vdupq_n_u8(0x02)), vdupq_n_u8('>'));

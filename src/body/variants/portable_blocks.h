@@ -53,7 +53,7 @@ QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
     const std::uint64_t word = wordAt(block.bytes + i);
     std::uint64_t found;
     if constexpr (kRaw) {
-      found = lowBitsBelow(word, '\r' + 1) & ~word;
+      found = lowBitsBelow(word, kLastRawStopByte + 1) & ~word;
     } else {
       found = lowBitsBelow(word, ' ') | (word & kTopBits) | equalTo(word | kEachByte * 0x02, '>') |
               equalTo(word | kEachByte * 0x04, '&');

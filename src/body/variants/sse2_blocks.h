@@ -30,7 +30,7 @@ QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
   for (int i = 0; i < 4; ++i) {
     const __m128i v = block.r[i];
     if constexpr (kRaw) {
-      found[i] = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8('\r')), v);
+      found[i] = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(kLastRawStopByte)), v);
     } else {
       const __m128i low = _mm_subs_epi8(v, _mm_set1_epi8(' '));
       const __m128i angle =
