@@ -26,7 +26,8 @@ std::string referenceFor(const char* letters, const std::string& input) {
 }
 
 // Inputs that reach every rule: prose with CR LF lines and blank lines, bytes that need the
-// rules packed close, long words, runs of line ends, and every byte value at random.
+// rules packed close, long words, runs of line ends, runs of blank lines longer than a block,
+// and every byte value at random.
 std::string randomInput(std::mt19937& random, int kind, std::size_t size) {
   static const std::string kWords[] = {
       "a",     "to",  "the",   "word",       "caf\xe9", "\x93quoted\x94",
@@ -51,6 +52,10 @@ std::string randomInput(std::mt19937& random, int kind, std::size_t size) {
         break;
       case 3:  // runs of line ends between short lines
         text += std::string(pick(5), '\n') + std::string(pick(50), 'y');
+        break;
+      case 4:  // long runs of blank lines between words
+        for (std::size_t n = pick(200); n > 0; --n) text += "\r\n";
+        text += kWords[pick(std::size(kWords))];
         break;
       default:  // every byte value
         text += static_cast<char>(pick(256));
@@ -82,7 +87,7 @@ QUILIX_TEST_EACH_VARIANT(Chunking);
 TEST_P(Chunking, RandomInputsGiveTheBodyOfThePlainModel) {
   std::mt19937 random(20261222);
   for (int round = 0; round < 400; ++round) {
-    const int kind = round % 5;
+    const int kind = round % 6;
     const std::size_t size = random() % (round % 10 == 0 ? 20000 : 600);
     const std::string input = randomInput(random, kind, size);
     const char* letters = kBodyLetters[random() % std::size(kBodyLetters)];

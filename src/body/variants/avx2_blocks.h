@@ -60,3 +60,10 @@ QUILIX_BLOCK_INLINE BlockMask keepFrom(BlockMask mask, std::int64_t offset) {
   assert(offset >= 0 && offset < 256);
   return mask & ~_bzhi_u64(~BlockMask{0}, static_cast<unsigned>(offset));
 }
+
+// A stop form's text in one move: the forms are aligned to their size.
+QUILIX_BLOCK_INLINE void copyStopText(char* to, const StopForm& form) {
+  static_assert(sizeof form.text == sizeof(__m256i) && alignof(StopForm) % sizeof(__m256i) == 0);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
+                      _mm256_load_si256(reinterpret_cast<const __m256i*>(form.text)));
+}

@@ -36,4 +36,10 @@ QUILIX_BLOCK_INLINE BlockMask keepFromByShift(BlockMask mask, std::int64_t offse
   return offset < 64 ? mask & (~BlockMask{0} << offset) : 0;
 }
 
+// A stop form's text, copied whole; a variant with 32-byte registers names its own
+// `copyStopText`, a move of one register, and the others take this one.
+QUILIX_BLOCK_INLINE void copyStopTextByBytes(char* to, const StopForm& form) {
+  std::memcpy(to, form.text, sizeof form.text);
+}
+
 }  // namespace quilix

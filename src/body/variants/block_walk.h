@@ -119,7 +119,7 @@ QUILIX_BLOCK_INLINE bool isLineEndPair(const unsigned char* p) {
 
 // A byte that needs the rules but for a line end, by its stop form.
 QUILIX_BLOCK_INLINE void takeStopByte(Walk& w, std::size_t at, const StopForm& form) {
-  std::memcpy(w.outputOf(at), form.text, sizeof form.text);
+  copyStopText(w.outputOf(at), form);
   w.shiftOutput(form.size - 1);
   w.breakAt += form.breakShift;
 }
@@ -153,11 +153,11 @@ QUILIX_BLOCK_INLINE std::size_t takeOwnStop(Walk& w, std::size_t at, const StopF
 template <bool kRaw>
 QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
   const unsigned char* data = w.data;
-  for (std::size_t start = 0; start < w.size; start += kBlockSize) {
+  for (std::size_t start = next / kBlockSize * kBlockSize; start < w.size; start += kBlockSize) {
     const auto blockStart = static_cast<std::int64_t>(start);
-    // How far into this block the last stop reached: its bytes before that are taken.
+    // How far into this block the last stop reached (never past its end): its bytes before
+    // that are taken.
     std::int64_t resume = static_cast<std::int64_t>(next) - blockStart;
-    if (resume >= static_cast<std::int64_t>(kBlockSize)) continue;
     const Block block = loadBlock(data + start);
     BlockMask rules = ruleBytes<kRaw>(block);
     BlockMask spaces = spaceBytes(block);
@@ -201,7 +201,11 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
       }
       storeBlock(w.outputOf(next), loadBlock(data + next));
       resume = static_cast<std::int64_t>(next) - blockStart;
-      if (resume >= static_cast<std::int64_t>(kBlockSize)) break;
+      if (resume >= static_cast<std::int64_t>(kBlockSize)) {
+        // The walk goes on in the block that holds the byte at `next`.
+        start = next / kBlockSize * kBlockSize - kBlockSize;
+        break;
+      }
       rules = keepFrom(rules, resume);
       breaking = breakingAfterStop(w, spaces, blockStart, resume);
     }
