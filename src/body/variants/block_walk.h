@@ -89,19 +89,27 @@ QUILIX_BLOCK_INLINE std::size_t takeParagraphMark(Walk& w, std::size_t at, std::
   return next;
 }
 
+// Whether the paragraph goes on at `next`, after a line end: an ordinary byte of this piece.
+QUILIX_BLOCK_INLINE bool goesOnAfterLineEnd(const Walk& w, std::size_t next) {
+  return isOrdinaryAfterLineEnd(w.data[next]) && next < w.size;
+}
+
+// A line end from `at` up to `next`, where the paragraph goes on: one space.
+QUILIX_BLOCK_INLINE std::size_t takeLineEndAsSpace(Walk& w, std::size_t at, std::size_t next) {
+  *w.outputOf(at) = kLineEndForm.text;
+  const auto consumed = static_cast<std::int64_t>(next - at);
+  w.shiftOutput(1 - consumed);
+  w.breakAt += consumed - kLineEndForm.columns;
+  return next;
+}
+
 // A line end within a line, from `at` to its LF at `lineFeed` (after a CR, or the same):
 // a space when an ordinary byte follows, a paragraph mark when another line end and an
 // ordinary byte do; anything rarer goes by the rules.
 QUILIX_BLOCK_INLINE std::size_t takeLineEnd(Walk& w, std::size_t at, std::size_t lineFeed) {
   const std::size_t next = lineFeed + 1;
+  if (goesOnAfterLineEnd(w, next)) return takeLineEndAsSpace(w, at, next);
   const unsigned char after = w.data[next];
-  if (isOrdinaryAfterLineEnd(after) && next < w.size) {
-    *w.outputOf(at) = kLineEndForm.text;
-    const auto consumed = static_cast<std::int64_t>(next - at);
-    w.shiftOutput(1 - consumed);
-    w.breakAt += consumed - kLineEndForm.columns;
-    return next;
-  }
   const std::size_t second = next + (after == '\r' ? 1 : 0);
   if (w.data[second] == '\n' && second + 1 < w.size && isOrdinaryAfterLineEnd(w.data[second + 1]))
     return takeParagraphMark(w, at, second + 1);
@@ -182,7 +190,16 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
         continue;
       }
       // Every other stop is a rule byte. A line end takes its CR LF, or more by the rules; the
-      // end of text ends the walk; any other byte takes only itself.
+      // end of text ends the walk; any other byte takes only itself. The commonest line end
+      // first: CR LF within a paragraph, which reaches at most a byte into the next block.
+      if (isLineEndPair(data + at) && goesOnAfterLineEnd(w, at + 2)) {
+        next = takeLineEndAsSpace(w, at, at + 2);
+        storeBlock(w.outputOf(next), loadBlock(data + next));
+        const auto taken = static_cast<std::int64_t>(next) - blockStart;
+        rules = keepFrom(rules, taken);
+        breaking = breakingAfterStop(w, spaces, blockStart, taken);
+        continue;
+      }
       if (!kTakesMore[stopByte]) {
         next = takeOwnStop(w, at, kStopForms<kRaw>[stopByte], rules, breaking, spaces, blockStart);
         continue;
