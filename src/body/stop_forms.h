@@ -54,12 +54,14 @@ inline constexpr FilterState kWithinLine{0, 0};
 }  // namespace derivation
 
 // What a byte that stops a run within a line gives (anything but LF and the space, which
-// the walk takes apart): its text, and how far it moves the column at which a space breaks
-// the line (one for a byte that takes no column, minus six for an entity).
+// the walk takes apart): its text, how far it moves the output of the bytes after it (its
+// size less the one byte it stands for), and how far it moves the column at which a space
+// breaks the line (one for a byte that takes no column, minus six for an entity).
 // One form to a cache line, its text copied whole in one move.
 struct alignas(64) StopForm {
   char text[32];
   std::int64_t size;
+  std::int64_t outputShift;
   std::int64_t breakShift;
 };
 
@@ -73,6 +75,7 @@ constexpr std::array<StopForm, 256> buildStopForms() {
     for (std::size_t i = 0; i < outcome.written.size && i < sizeof forms[c].text; ++i)
       forms[c].text[i] = outcome.written.bytes[i];
     forms[c].size = static_cast<std::int64_t>(outcome.written.size);
+    forms[c].outputShift = forms[c].size - 1;
     forms[c].breakShift = 1 - outcome.state.column;
   }
   return forms;

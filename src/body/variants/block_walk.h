@@ -128,7 +128,7 @@ QUILIX_BLOCK_INLINE bool isLineEndPair(const unsigned char* p) {
 // A byte that needs the rules but for a line end, by its stop form.
 QUILIX_BLOCK_INLINE void takeStopByte(Walk& w, std::size_t at, const StopForm& form) {
   copyStopText(w.outputOf(at), form);
-  w.shiftOutput(form.size - 1);
+  w.shiftOutput(form.outputShift);
   w.breakAt += form.breakShift;
 }
 
@@ -181,7 +181,8 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
       const BlockMask stops = rules | breaking;
       if (stops == 0) break;
       const std::size_t at = start + lowestBit(stops);
-      const unsigned char stopByte = data[at];
+      // As a full-width index into the tables, read once.
+      const std::size_t stopByte = data[at];
       if (stopByte == ' ') {
         // Breaking spaces are not rule bytes, and the next one is past the wrapping column.
         next = breakLine(w, at);
