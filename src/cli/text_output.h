@@ -76,8 +76,8 @@ class TextOutput {
  public:
   // The buffer is handed to the sink when a claim no longer fits in it, so that every
   // delivery but the last holds more than kCapacity less the largest claim (the body filter
-  // claims 120,960 bytes for each 2 KiB of input: deliveries of 138 to 256 KiB).
-  static constexpr std::size_t kCapacity = 256 * 1024;
+  // claims 241,792 bytes for each 4 KiB of input: deliveries of 276 to 512 KiB).
+  static constexpr std::size_t kCapacity = 512 * 1024;
 
   explicit TextOutput(ByteSink sink) : sink_(sink) {}
   TextOutput(const TextOutput&) = delete;

@@ -27,10 +27,10 @@ from checklist import Failure, failure_of, program_command, report  # noqa: E402
 # A run that does not end within this time is taken to hang; no case needs more than a
 # fraction of it.
 HANG_SECONDS = 60
-# The program's output buffer is 256 KiB, and it is written out once the next claim of room
-# (at most 120,960 bytes, for 2,048 bytes of input) no longer fits: every write but the last
+# The program's output buffer is 512 KiB, and it is written out once the next claim of room
+# (at most 241,792 bytes, for 4,096 bytes of input) no longer fits: every write but the last
 # hands over more than the difference.
-FULL_WRITE = 256 * 1024 - 120960
+FULL_WRITE = 512 * 1024 - 241792
 
 STAMP = re.compile(rb"\d{2,3}-\d{2}-\d{2} \d{2}:\d{2}\.\d{2}")
 

@@ -14,7 +14,7 @@
 namespace {
 
 // Input taken per claim on the output buffer: whole blocks.
-constexpr std::size_t kPieceSize = 2048;
+constexpr std::size_t kPieceSize = 4096;
 static_assert(kPieceSize % kBlockSize == 0);
 // Room claimed for a piece: the most a byte can write, and a block more, since texts and
 // blocks are copied whole past their end.
