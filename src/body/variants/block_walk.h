@@ -1,6 +1,7 @@
 // The block walk of the body filter, written once for every variant: each variant's file
 // includes it inside its own namespace, after its block code (loadBlock, storeBlock,
-// ruleBytes, spaceBytes), so that it is compiled for that variant's processor.
+// ruleBytes, spaceBytes, keepFrom, copyStopText), so that it is compiled for that variant's
+// processor.
 //
 // The bytes between those that need the rules form runs, copied unchanged: each block is
 // stored at the output as it is, and after each byte that stops a run the rest of the block
