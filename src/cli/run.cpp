@@ -14,11 +14,11 @@ void runConversion(const Settings& settings, TextInput& in, TextOutput& out, Loc
 
   BodyFilter filter(settings, out, variant);
   TextSpan span{};
-  // The text ends at the end of input or at an end of text, after which nothing is read.
-  bool textGoesOn = true;
-  while (textGoesOn && in.next(span)) {
-    textGoesOn = filter.filterSpan(span.data, span.size);
+  while (in.next(span)) {
+    const bool textGoesOn = filter.filterSpan(span.data, span.size);
     if (out.failed()) return;
+    // Nothing after an end of text is read.
+    if (!textGoesOn) break;
   }
   if (in.failed()) return;
 
