@@ -53,12 +53,11 @@ QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
   }
 }
 
-// The bits of `mask` from `offset` (0 to 255) on: BMI2's bzhi makes the bits below it (all
-// of them from 64 on), which are cleared. Made from the offset alone, not from the mask, the
-// walk runs much faster where every byte stops a run.
+// The bits of `mask` from `offset` (0 to 255) on: BMI2's bzhi keeps the bits below it (all
+// of them from 64 on), which are cleared.
 QUILIX_BLOCK_INLINE BlockMask keepFrom(BlockMask mask, std::int64_t offset) {
   assert(offset >= 0 && offset < 256);
-  return mask & ~_bzhi_u64(~BlockMask{0}, static_cast<unsigned>(offset));
+  return mask ^ _bzhi_u64(mask, static_cast<unsigned>(offset));
 }
 
 // A stop form's text in one move: the forms are aligned to their size.

@@ -33,7 +33,7 @@ static_assert(rules::kEndOfText > '\r' && rules::kEndOfText < ' ');
 // BMI2 names its own `keepFrom`, and the others take this one.
 QUILIX_BLOCK_INLINE BlockMask keepFromByShift(BlockMask mask, std::int64_t offset) {
   assert(offset >= 0 && offset < 256);
-  return offset < 64 ? mask & (~BlockMask{0} << offset) : 0;
+  return offset < 64 ? mask >> offset << offset : 0;
 }
 
 // A stop form's text, copied whole; a variant with 32-byte registers names its own
