@@ -80,8 +80,6 @@ constexpr std::array<StopForm, 256> buildStopForms() {
   }
   return forms;
 }
-template <bool kRaw>
-inline constexpr std::array<StopForm, 256> kStopForms = buildStopForms<kRaw>();
 
 // The stop bytes that may take more than themselves, which the walk looks at one by one: CR
 // and LF, which may make a line end, and the end of text, which ends the walk. A table, so
@@ -92,7 +90,15 @@ constexpr std::array<bool, 256> buildTakesMore() {
   takesMore['\r'] = takesMore['\n'] = takesMore[rules::kEndOfText] = true;
   return takesMore;
 }
-inline constexpr std::array<bool, 256> kTakesMore = buildTakesMore();
+
+// Both tables in one object, so that the walk reaches them from one address.
+template <bool kRaw>
+struct StopTables {
+  std::array<StopForm, 256> forms = buildStopForms<kRaw>();
+  std::array<bool, 256> takesMore = buildTakesMore();
+};
+template <bool kRaw>
+inline constexpr StopTables<kRaw> kStopTables{};
 
 // A line end within a paragraph (LF, after anything but a line end): what it is written as
 // and the columns it takes.

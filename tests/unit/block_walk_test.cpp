@@ -60,13 +60,15 @@ TEST_P(BlockWalk, EveryShortSequenceGivesTheBodyOfThePlainModel) {
 
 // The shortcuts are worked out from the rules; these are the forms they must have come to.
 TEST(StopForms, AreTheTextsAndColumnsOfTheRules) {
-  EXPECT_EQ(std::string(kStopForms<false>[0xE9].text, kStopForms<false>[0xE9].size), "&eacute;");
-  EXPECT_EQ(kStopForms<false>[0xE9].breakShift, -6);
-  EXPECT_EQ(std::string(kStopForms<true>[0xE9].text, kStopForms<true>[0xE9].size), "\xe9");
-  EXPECT_EQ(kStopForms<false>['\r'].size, 0);
-  EXPECT_EQ(kStopForms<false>['\r'].breakShift, 1);
-  EXPECT_EQ(std::string(kStopForms<false>[0x02].text, kStopForms<false>[0x02].size),
-            "[!CONTROL: 2]");
+  const auto& encoded = kStopTables<false>.forms;
+  const auto& raw = kStopTables<true>.forms;
+  const auto textOf = [](const StopForm& form) { return std::string(form.text, form.size); };
+  EXPECT_EQ(textOf(encoded[0xE9]), "&eacute;");
+  EXPECT_EQ(encoded[0xE9].breakShift, -6);
+  EXPECT_EQ(textOf(raw[0xE9]), "\xe9");
+  EXPECT_EQ(encoded['\r'].size, 0);
+  EXPECT_EQ(encoded['\r'].breakShift, 1);
+  EXPECT_EQ(textOf(encoded[0x02]), "[!CONTROL: 2]");
   const ParagraphMark& mark = paragraphMarkFor(FilterMode{});
   EXPECT_EQ(std::string(mark.text.bytes, mark.text.size), " \r\n</P>\r\n\r\n<P>\r\n");
   EXPECT_TRUE(mark.setsColumn);

@@ -202,8 +202,9 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
         breaking = breakingAfterStop(w, spaces, blockStart, taken);
         continue;
       }
-      if (!kTakesMore[stopByte]) {
-        next = takeOwnStop(w, at, kStopForms<kRaw>[stopByte], rules, breaking, spaces, blockStart);
+      if (!kStopTables<kRaw>.takesMore[stopByte]) {
+        next = takeOwnStop(w, at, kStopTables<kRaw>.forms[stopByte], rules, breaking, spaces,
+                           blockStart);
         continue;
       }
       if (isLineEndPair(data + at)) {
@@ -215,7 +216,8 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
         return at;
       } else {
         // A CR before anything but LF takes only itself.
-        next = takeOwnStop(w, at, kStopForms<kRaw>[stopByte], rules, breaking, spaces, blockStart);
+        next = takeOwnStop(w, at, kStopTables<kRaw>.forms[stopByte], rules, breaking, spaces,
+                           blockStart);
         continue;
       }
       storeBlock(w.outputOf(next), loadBlock(data + next));
