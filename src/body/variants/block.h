@@ -36,6 +36,12 @@ QUILIX_BLOCK_INLINE BlockMask keepFromByShift(BlockMask mask, std::int64_t offse
   return offset < 64 ? mask >> offset << offset : 0;
 }
 
+// The index of the lowest bit of `mask`, or the block size for none; a variant whose
+// processor counts trailing zeros in one instruction names its own `indexOfLowest`.
+QUILIX_BLOCK_INLINE std::size_t indexOfLowestByBits(BlockMask mask) {
+  return mask == 0 ? kBlockSize : static_cast<std::size_t>(__builtin_ctzll(mask));
+}
+
 // A stop form's text, copied whole; a variant with 32-byte registers names its own
 // `copyStopText`, a move of one register, and the others take this one.
 QUILIX_BLOCK_INLINE void copyStopTextByBytes(char* to, const StopForm& form) {

@@ -1,7 +1,7 @@
 // The block walk of the body filter, written once for every variant: each variant's file
 // includes it inside its own namespace, after its block code (loadBlock, storeBlock,
-// ruleBytes, spaceBytes, keepFrom, copyStopText), so that it is compiled for that variant's
-// processor.
+// ruleBytes, spaceBytes, keepFrom, indexOfLowest, copyStopText), so that it is compiled for
+// that variant's processor.
 //
 // The bytes between those that need the rules form runs, copied unchanged: each block is
 // stored at the output as it is, and after each byte that stops a run the rest of the block
@@ -25,10 +25,6 @@ constexpr std::size_t roomFor(std::size_t size) {
 static_assert(roomFor(kPieceSize) <= TextOutput::kCapacity);
 // A byte that needs no rules, to fill a block after the end of the input.
 constexpr unsigned char kFiller = 'x';
-
-QUILIX_BLOCK_INLINE std::size_t lowestBit(BlockMask mask) {
-  return static_cast<std::size_t>(__builtin_ctzll(mask));
-}
 
 // After a line end, a byte that takes the rules as it would within a line (apart from the
 // paragraph start that a blank line brings): anything but CR, LF, the control bytes and the
@@ -179,21 +175,28 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
     }
     BlockMask breaking = keepFrom(spaces, std::max(w.breakAt - blockStart, resume));
     for (;;) {
-      const BlockMask stops = rules | breaking;
-      if (stops == 0) break;
-      const std::size_t at = start + lowestBit(stops);
-      // As a full-width index into the tables, read once.
-      const std::size_t stopByte = data[at];
-      if (stopByte == ' ') {
-        // Breaking spaces are not rule bytes, and the next one is past the wrapping column.
-        next = breakLine(w, at);
+      // The next rule byte is found from the rule bytes alone, not from the column, so that
+      // the processor can go on to it while the column is still being worked out; whether a
+      // breaking space comes first is a branch, which it predicts.
+      const std::size_t space = indexOfLowest(breaking);
+      const std::size_t rule = indexOfLowest(rules);
+      if (space < rule) {
+        // The line breaks after the space, and the next breaking space is past the wrapping
+        // column. That offset is written from `next`, where the column was just set, so
+        // that the compiler makes it a constant from the space.
+        next = breakLine(w, start + space);
         storeBlock(w.outputOf(next), loadBlock(data + next));
-        breaking = keepFrom(spaces, w.breakAt - blockStart);
+        breaking = keepFrom(spaces, static_cast<std::int64_t>(space + 1) +
+                                        (w.breakAt - static_cast<std::int64_t>(next)));
         continue;
       }
-      // Every other stop is a rule byte. A line end takes its CR LF, or more by the rules; the
-      // end of text ends the walk; any other byte takes only itself. The commonest line end
-      // first: CR LF within a paragraph, which reaches at most a byte into the next block.
+      if (rule == kBlockSize) break;
+      const std::size_t at = start + rule;
+      // As a full-width index into the tables, read once.
+      const std::size_t stopByte = data[at];
+      // A line end takes its CR LF, or more by the rules; the end of text ends the walk; any
+      // other rule byte takes only itself. The commonest line end first: CR LF within a
+      // paragraph, which reaches at most a byte into the next block.
       if (isLineEndPair(data + at) && goesOnAfterLineEnd(w, at + 2)) {
         next = takeLineEndAsSpace(w, at, at + 2);
         storeBlock(w.outputOf(next), loadBlock(data + next));

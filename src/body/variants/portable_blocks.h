@@ -77,3 +77,7 @@ QUILIX_BLOCK_INLINE BlockMask keepFrom(BlockMask mask, std::int64_t offset) {
 QUILIX_BLOCK_INLINE void copyStopText(char* to, const StopForm& form) {
   copyStopTextByBytes(to, form);
 }
+
+QUILIX_BLOCK_INLINE std::size_t indexOfLowest(BlockMask mask) {
+  return indexOfLowestByBits(mask);
+}
