@@ -22,6 +22,7 @@ namespace quilix {
 // A block is 64 bytes in every variant, and its mask has one bit a byte, in byte order.
 inline constexpr std::size_t kBlockSize = 64;
 using BlockMask = std::uint64_t;
+static_assert(kBlockSize == 8 * sizeof(BlockMask));
 
 // With entities off, the bytes that may need the walk's attention are those up to the end
 // of text: the line ends, the control bytes, the white space other than the space, and the
