@@ -50,7 +50,7 @@ QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
 }
 
 QUILIX_BLOCK_INLINE BlockMask keepFrom(BlockMask mask, std::int64_t offset) {
-  return keepFromByShift(mask, offset);
+  return keepFromByTable(mask, offset);
 }
 
 QUILIX_BLOCK_INLINE void copyStopText(char* to, const StopForm& form) {
