@@ -291,7 +291,10 @@ def check_slow_reader(command, emulated):
                 received += piece
                 pieces += 1
                 # The process is not reaped before waitid below, so its id stays its own.
-                if pieces % 8 == 0:
+                # Near the end it is left alone: it may be exiting, and the leak checker of
+                # a sanitizer build, which traces it then, hangs if it is stopped. Until the
+                # pipe's last bytes are read, it is still blocked in a write.
+                if pieces % 8 == 0 and len(received) < len(expected) - 65536:
                     os.kill(process.pid, signal.SIGSTOP)
                     os.kill(process.pid, signal.SIGCONT)
         # Count the writes before the process is reaped.
