@@ -13,6 +13,7 @@ gcc-debug          g++      Debug    -
 gcc-O2-no-inline   g++      Release  -                  -O2 -fno-inline -DNDEBUG
 gcc-Og             g++      Debug    -                  -Og -g
 gcc-debug-sanitize g++      Debug    QUILIX_SANITIZE=ON
+clang-threads      clang++  Debug    QUILIX_SANITIZE_THREADS=ON
 clang-debug        clang++  Debug    -
 clang-release      clang++  Release  -
 gcc-sse2           g++      Release  QUILIX_AVX2=OFF

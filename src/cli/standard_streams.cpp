@@ -8,9 +8,11 @@
 #include <fcntl.h>
 #include <io.h>
 #include <stdlib.h>
-#include <winerror.h>
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #else
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -43,6 +45,9 @@ long writeSome(int fd, const char* data, std::size_t size) {
 bool worthRetrying(int, Direction) {
   return errno == EINTR;
 }
+bool isPipe(int fd) {
+  return GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) == FILE_TYPE_PIPE;
+}
 #else
 long readSome(int fd, char* buffer, std::size_t capacity) {
   return ::read(fd, buffer, capacity);
@@ -61,6 +66,10 @@ bool worthRetrying(int fd, Direction direction) {
     if (errno != EINTR) return false;
   }
   return true;
+}
+bool isPipe(int fd) {
+  struct stat status;
+  return ::fstat(fd, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
 }
 #endif
 
@@ -121,7 +130,7 @@ void prepareStandardStreams() {
 }
 
 ByteSource standardInput() {
-  return ByteSource{readStandardInput, nullptr};
+  return ByteSource{readStandardInput, nullptr, isPipe(0)};
 }
 ByteSink standardOutput() {
   return ByteSink{writeStandardOutput, nullptr};

@@ -13,7 +13,8 @@ namespace quilix {
 // does other filters, unless whoever started the program ignores that signal.
 void prepareStandardStreams();
 
-// Both streams wait, where they were left non-blocking, until they can go on.
+// Both streams wait, where they were left non-blocking, until they can go on. Standard
+// input is read ahead when it is a pipe.
 ByteSource standardInput();
 ByteSink standardOutput();
 

@@ -1,9 +1,16 @@
 // The reader of standard input. A read error ends the input like end of file, and is kept
 // for the caller to report. Every byte is delivered: the body filter drops CR bytes and ends
 // the text at the DOS end of text, where it sees each byte anyway.
+//
+// A source that asks for it, a pipe, is read ahead on a thread of the reader's own, into a
+// ring of buffers: the copy out of the pipe then overlaps the conversion instead of
+// waiting for it. That thread stops after a piece that holds an end of text, so that
+// nothing after the piece that ends the text is read, as when reading in turn.
 #pragma once
 
 #include <cstddef>
+
+#include "cli/thread.h"
 
 namespace quilix {
 
@@ -12,6 +19,8 @@ namespace quilix {
 struct ByteSource {
   long (*read)(void* context, char* buffer, std::size_t capacity);
   void* context;
+  // Whether reading ahead on a thread of its own pays: the bytes come through a pipe.
+  bool readAhead = false;
 };
 
 // A block of delivered bytes, never empty.
@@ -22,9 +31,12 @@ struct TextSpan {
 
 class TextInput {
  public:
-  static constexpr std::size_t kCapacity = 64 * 1024;
+  static constexpr std::size_t kCapacity = 64 * 1024;  // the most that one read takes
+  static constexpr std::size_t kBuffers = 8;           // the ring's, when reading ahead
 
   explicit TextInput(ByteSource source) : source_(source) {}
+  // Waits for the reading thread, which ends after the read it may be in.
+  ~TextInput();
   TextInput(const TextInput&) = delete;
   TextInput& operator=(const TextInput&) = delete;
 
@@ -36,10 +48,31 @@ class TextInput {
   int error() const { return error_; }
 
  private:
+  bool readInTurn(TextSpan& span);
+  bool takeReadAhead(TextSpan& span);
+  static void readAhead(void* self);
+  void readAheadUntilDone();
+
   ByteSource source_;
+  bool started_ = false;  // the first call came, and reading ahead was tried
+  bool threaded_ = false;
   bool ended_ = false;  // end of file or a read error was met
   int error_ = 0;
-  unsigned char buffer_[kCapacity];
+  Thread thread_;
+
+  // Between the two threads, under mutex_: the pieces read into the ring, those handed to
+  // the caller, and those it is done with; the caller keeps the last it took until the
+  // next call.
+  Mutex mutex_;
+  Condition changed_;
+  std::size_t filled_ = 0;
+  std::size_t taken_ = 0;
+  std::size_t released_ = 0;
+  bool readerDone_ = false;  // nothing more comes: end of file, an error or an end of text
+  int readerError_ = 0;
+  bool stopping_ = false;  // the caller is done: the reading thread ends
+  std::size_t sizes_[kBuffers] = {};
+  unsigned char buffers_[kBuffers][kCapacity];
 };
 
 }  // namespace quilix

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fault paths of the built quilix: standard streams that cannot be written or read, a reader
-that goes away, a slow reader that takes the output in small pieces, and streams left
-non-blocking.
+that goes away, an end of text on a pipe that stays open, a slow reader that takes the output
+in small pieces, and streams left non-blocking.
 
 Every failure must end the run with status 2 and exactly one line on standard error, and
 must end it promptly even when the input never ends. A reader that goes away ends the run
@@ -266,6 +266,28 @@ def write_calls(pid):
     return None
 
 
+def check_end_of_text_with_input_open(command):
+    """Text that ends with 0x1A, on a pipe its writer keeps open: the run ends at once, with
+    the document of the text before it, and reads nothing further."""
+    expected = normal_run(command, ["-t", "Notes"], SAMPLE)
+    process = start(command, ["-t", "Notes"], stdout=subprocess.PIPE)
+    try:
+        process.stdin.write(SAMPLE + b"\x1a" + SAMPLE)
+        process.stdin.flush()
+        try:
+            process.wait(timeout=HANG_SECONDS)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            raise Failure(f"still running after {HANG_SECONDS} s, waiting for input after "
+                          "the end of text")
+    finally:
+        process.stdin.close()
+        received, stderr = process.stdout.read(), process.stderr.read()
+        process.wait()
+    expect_success(process.returncode, stderr)
+    expect_document(received, expected)
+
+
 def check_slow_reader(command, emulated):
     """A small pipe, a reader taking small pieces, and the writer stopped and continued now
     and then, which breaks its blocking writes into short ones: no byte is lost or doubled.
@@ -378,6 +400,8 @@ def checks(command, emulated, windows):
              lambda d=disposition: check_reader_goes_away(command, windows, d)),
         ]
     listed += [
+        ("the end of text on a pipe that stays open",
+         lambda: check_end_of_text_with_input_open(command)),
         ("a slow reader with short writes", lambda: check_slow_reader(command, emulated)),
         ("standard output left non-blocking", lambda: check_nonblocking_output(command)),
         ("standard input left non-blocking", lambda: check_nonblocking_input(command)),

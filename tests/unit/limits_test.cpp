@@ -160,20 +160,24 @@ TEST_P(Limits, EndOfTextAtEveryPositionEndsTheInputThere) {
 }
 
 TEST_P(Limits, NothingAfterTheEndOfTextIsRead) {
-  // A read after the end of text would fail; the conversion never makes it.
-  testing::ChunkedSource source{
-      "ab\x1a"
-      "cd",
-      {3, 2},
-      EIO};
-  testing::StringSink sink;
-  auto in = std::make_unique<TextInput>(source.source());
-  auto out = std::make_unique<TextOutput>(sink.sink());
-  runConversion(settingsFor("sd"), *in, *out, testing::fixedClock, *GetParam());
-  out->flush();
-  EXPECT_FALSE(in->failed());
-  EXPECT_EQ(source.piece, 1u);
-  EXPECT_EQ(sink.bytes, dosLines("\n<P>\nab"));
+  // A read after the end of text would fail; the conversion never makes it, reading in turn
+  // or ahead.
+  for (const bool readAhead : testing::kReadingModes) {
+    testing::ChunkedSource source{
+        "ab\x1a"
+        "cd",
+        {3, 2},
+        EIO};
+    testing::StringSink sink;
+    auto in = std::make_unique<TextInput>(source.source(readAhead));
+    auto out = std::make_unique<TextOutput>(sink.sink());
+    runConversion(settingsFor("sd"), *in, *out, testing::fixedClock, *GetParam());
+    out->flush();
+    EXPECT_FALSE(in->failed()) << testing::readingModeName(readAhead);
+    in.reset();  // the reading thread has ended
+    EXPECT_EQ(source.piece, 1u) << testing::readingModeName(readAhead);
+    EXPECT_EQ(sink.bytes, dosLines("\n<P>\nab")) << testing::readingModeName(readAhead);
+  }
 }
 
 struct TitleCase {

@@ -52,8 +52,15 @@ struct ChunkedSource {
     self->offset += size;
     return static_cast<long>(size);
   }
-  ByteSource source() { return ByteSource{read, this}; }
+  // Read ahead on a thread of the input's own, as a pipe is, or in turn.
+  ByteSource source(bool readAhead = false) { return ByteSource{read, this, readAhead}; }
 };
+
+// The two ways the input reads its source, for the tests that run both.
+inline constexpr bool kReadingModes[] = {false, true};
+inline const char* readingModeName(bool readAhead) {
+  return readAhead ? "read ahead" : "read in turn";
+}
 
 inline Settings settingsFor(const std::string& letters, const std::string& title = "") {
   std::vector<const char*> argv{"quilix"};

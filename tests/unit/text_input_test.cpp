@@ -14,9 +14,9 @@ namespace {
 
 using testing::ChunkedSource;
 
-// Everything that reaches the filter, read with the source's pieces.
-std::string delivered(ChunkedSource source, int* error = nullptr) {
-  auto in = std::make_unique<TextInput>(source.source());
+// Everything that reaches the filter, read with the source's pieces, in turn or ahead.
+std::string delivered(ChunkedSource source, int* error = nullptr, bool readAhead = false) {
+  auto in = std::make_unique<TextInput>(source.source(readAhead));
   std::string text;
   TextSpan span{};
   while (in->next(span)) {
@@ -29,21 +29,42 @@ std::string delivered(ChunkedSource source, int* error = nullptr) {
 }
 
 TEST(TextInput, DeliversEveryByteWhereverReadsEnd) {
-  // The end-of-text byte is the body filter's to act on, and CR is delivered too.
+  // CR is delivered, and so is the end-of-text byte, the body filter's to act on. Read in
+  // turn, the filter stops the reading; read ahead, it stops after the piece that holds it.
   const std::string raw = std::string("a\r\n\x1a", 4) + std::string("b\xff\x00z", 4);
-  for (const std::vector<std::size_t>& pieces :
-       std::vector<std::vector<std::size_t>>{{1u << 20}, {1}, {2}, {3, 1}}) {
-    EXPECT_EQ(delivered(ChunkedSource{raw, pieces}), raw) << "in pieces of " << pieces[0];
+  const struct {
+    std::vector<std::size_t> pieces;
+    std::size_t readAhead;  // the bytes delivered up to the end of the piece with the 0x1A
+  } cases[] = {{{1u << 20}, 8}, {{1}, 4}, {{2}, 4}, {{3, 1}, 4}, {{3, 2}, 5}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(delivered(ChunkedSource{raw, c.pieces}), raw) << "in pieces of " << c.pieces[0];
+    EXPECT_EQ(delivered(ChunkedSource{raw, c.pieces}, nullptr, true), raw.substr(0, c.readAhead))
+        << "read ahead, in pieces of " << c.pieces[0];
   }
-  EXPECT_EQ(delivered(ChunkedSource{"", {1}}), "");
+  for (const bool readAhead : testing::kReadingModes)
+    EXPECT_EQ(delivered(ChunkedSource{"", {1}}, nullptr, readAhead), "");
 }
 
 TEST(TextInput, ReportsAReadErrorAsTheEndOfInput) {
-  int error = 0;
-  EXPECT_EQ(delivered(ChunkedSource{"ab\r\n", {2}, EISDIR}, &error), "ab\r\n");
-  EXPECT_EQ(error, EISDIR);
-  EXPECT_EQ(delivered(ChunkedSource{"ab", {2}}, &error), "ab");
-  EXPECT_EQ(error, 0);
+  for (const bool readAhead : testing::kReadingModes) {
+    int error = 0;
+    EXPECT_EQ(delivered(ChunkedSource{"ab\r\n", {2}, EISDIR}, &error, readAhead), "ab\r\n");
+    EXPECT_EQ(error, EISDIR) << testing::readingModeName(readAhead);
+    EXPECT_EQ(delivered(ChunkedSource{"ab", {2}}, &error, readAhead), "ab");
+    EXPECT_EQ(error, 0) << testing::readingModeName(readAhead);
+  }
+}
+
+TEST(TextInput, ReadingAheadStaysWithinItsRingAndEndsWithTheInput) {
+  // A long source, and a caller that stops after a few pieces, as after a failed write: the
+  // reading thread has read at most a ring ahead of the caller, and ends with the input.
+  ChunkedSource source{std::string(1u << 20, 'x'), {1000}};
+  {
+    TextInput in(source.source(true));
+    TextSpan span{};
+    for (int piece = 0; piece < 3; ++piece) ASSERT_TRUE(in.next(span));
+  }
+  EXPECT_LE(source.piece, 3 + TextInput::kBuffers);
 }
 
 // Equal texts, or where they first differ: texts too long to show whole.
@@ -61,7 +82,9 @@ TEST(TextInput, ReportsAReadErrorAsTheEndOfInput) {
 TEST(TextInput, ReadsInputLargerThanItsBuffer) {
   std::string raw;
   for (int i = 0; i < 50000; ++i) raw += "line\r\n";
-  EXPECT_TRUE(sameText(delivered(ChunkedSource{raw, {1u << 20}}), raw));
+  for (const bool readAhead : testing::kReadingModes)
+    EXPECT_TRUE(sameText(delivered(ChunkedSource{raw, {1u << 20}}, nullptr, readAhead), raw))
+        << testing::readingModeName(readAhead);
 }
 
 }  // namespace
