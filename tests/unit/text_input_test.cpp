@@ -59,11 +59,10 @@ TEST(TextInput, ReadingAheadStaysWithinItsRingAndEndsWithTheInput) {
   // A long source, and a caller that stops after a few pieces, as after a failed write: the
   // reading thread has read at most a ring ahead of the caller, and ends with the input.
   ChunkedSource source{std::string(1u << 20, 'x'), {1000}};
-  {
-    TextInput in(source.source(true));
-    TextSpan span{};
-    for (int piece = 0; piece < 3; ++piece) ASSERT_TRUE(in.next(span));
-  }
+  auto in = std::make_unique<TextInput>(source.source(true));
+  TextSpan span{};
+  for (int piece = 0; piece < 3; ++piece) ASSERT_TRUE(in->next(span));
+  in.reset();
   EXPECT_LE(source.piece, 3 + TextInput::kBuffers);
 }
 
