@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # CI: the g++ Debug program (unoptimised, built by 12-build-matrix.sh) under valgrind's
-# memcheck, on the sample text and on the path of a failed write; any memory error or leak
-# fails the step.
+# memcheck, on the sample text from a file and through a pipe, and on the path of a failed
+# write; any memory error or leak fails the step.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -20,6 +20,13 @@ memcheck() {
 memcheck -t "Notes from the cafe" < examples/sample.txt > "$out"
 if ! grep -q '</HTML>' "$out"; then
   echo "15-memcheck: the document of the sample is not complete" >&2
+  exit 1
+fi
+
+# Through a pipe, which a second thread reads ahead.
+cat examples/sample.txt | memcheck -t "Notes from the cafe" > "$out"
+if ! grep -q '</HTML>' "$out"; then
+  echo "15-memcheck: the document of the sample through a pipe is not complete" >&2
   exit 1
 fi
 
