@@ -32,21 +32,22 @@ static_assert(rules::kEndOfText > '\r' && rules::kEndOfText < ' ');
 
 // The bits of `mask` from `offset` (0 to 255) on, with shifts; a variant whose processor has
 // BMI2 names its own `keepFrom`, and the others take this one or the table below.
-QUILIX_BLOCK_INLINE BlockMask keepFromByShift(BlockMask mask, std::int64_t offset) {
+QUILIX_BLOCK_INLINE constexpr BlockMask keepFromByShift(BlockMask mask, std::int64_t offset) {
   assert(offset >= 0 && offset < 256);
   return offset < 64 ? mask >> offset << offset : 0;
 }
 
-// The same from a table of the masks from each offset on: an AND with a load. On x86-64
-// without BMI2, shifts by a register and the test for offsets past the block take six
-// instructions; the portable code, compiled for the same processor, ran no faster with it.
+// The same from a table of the masks from each offset on, worked out by the shifts: an AND
+// with a load. On x86-64 without BMI2, shifts by a register and the test for offsets past
+// the block take six instructions; the portable code, compiled for the same processor, ran
+// no faster with it.
 struct KeepFromMasks {
   BlockMask from[256];
 };
 constexpr KeepFromMasks buildKeepFromMasks() {
   KeepFromMasks masks{};
-  for (std::size_t offset = 0; offset < kBlockSize; ++offset)
-    masks.from[offset] = ~BlockMask{0} << offset;
+  for (std::int64_t offset = 0; offset < 256; ++offset)
+    masks.from[offset] = keepFromByShift(~BlockMask{0}, offset);
   return masks;
 }
 inline constexpr KeepFromMasks kKeepFromMasks = buildKeepFromMasks();
