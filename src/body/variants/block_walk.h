@@ -28,9 +28,16 @@ constexpr unsigned char kFiller = 'x';
 
 // After a line end, a byte that takes the rules as it would within a line (apart from the
 // paragraph start that a blank line brings): anything but CR, LF, the control bytes and the
-// end of text.
+// end of text. Up to the end of text, from a mask of those bytes: one test, not four.
+constexpr std::uint32_t buildOrdinaryControls() {
+  std::uint32_t mask = 0;
+  for (unsigned c = '\t'; c < rules::kEndOfText; ++c)
+    if (c != '\n' && c != '\r') mask |= std::uint32_t{1} << c;
+  return mask;
+}
 QUILIX_BLOCK_INLINE bool isOrdinaryAfterLineEnd(unsigned char c) {
-  return c > rules::kEndOfText || (c >= '\t' && c != '\n' && c != '\r' && c != rules::kEndOfText);
+  constexpr std::uint32_t kOrdinaryControls = buildOrdinaryControls();
+  return c > rules::kEndOfText || (kOrdinaryControls >> c & 1) != 0;
 }
 
 // Where the walk is within a piece of input.
