@@ -67,8 +67,7 @@ QUILIX_BLOCK_INLINE void copyStopText(char* to, const StopForm& form) {
                       _mm256_load_si256(reinterpret_cast<const __m256i*>(form.text)));
 }
 
-// BMI1's tzcnt counts 64 for an empty mask.
-QUILIX_BLOCK_INLINE NextStops nextStops(BlockMask breaking, BlockMask rules) {
-  return nextStopsApart(static_cast<std::size_t>(_tzcnt_u64(breaking)),
-                        static_cast<std::size_t>(_tzcnt_u64(rules)));
+// The index of the lowest bit of `mask`, or 64 for none: BMI1's tzcnt.
+QUILIX_BLOCK_INLINE std::size_t indexOfLowest(BlockMask mask) {
+  return static_cast<std::size_t>(_tzcnt_u64(mask));
 }

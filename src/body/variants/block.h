@@ -57,34 +57,10 @@ QUILIX_BLOCK_INLINE BlockMask keepFromByTable(BlockMask mask, std::int64_t offse
   return mask & kKeepFromMasks.from[offset];
 }
 
-// The index of the lowest bit of `mask`, or the block size for none.
+// The index of the lowest bit of `mask`, or the block size for none; a variant whose
+// processor counts trailing zeros in one instruction names its own `indexOfLowest`.
 QUILIX_BLOCK_INLINE std::size_t indexOfLowestByBits(BlockMask mask) {
   return mask == 0 ? kBlockSize : static_cast<std::size_t>(__builtin_ctzll(mask));
-}
-
-// Where the next breaking space and the next rule byte of a block are, each the block size
-// when there is none before the block's end or the other comes first.
-struct NextStops {
-  std::size_t space;
-  std::size_t rule;
-};
-
-// Found apart: the next rule byte comes from the rule bytes alone, not from the column, so
-// that the processor can go on to it while the column is still being worked out; whether
-// a breaking space comes first is a branch, which it predicts. For a processor that counts
-// the trailing zeros of an empty mask as the block size in one instruction.
-QUILIX_BLOCK_INLINE NextStops nextStopsApart(std::size_t space, std::size_t rule) {
-  return {space, rule};
-}
-
-// Found together, from the union of both masks: one test for an empty mask and one count,
-// where each count would need its own test.
-QUILIX_BLOCK_INLINE NextStops nextStopsTogether(BlockMask breaking, BlockMask rules) {
-  const BlockMask stops = breaking | rules;
-  if (stops == 0) return {kBlockSize, kBlockSize};
-  const auto index = static_cast<std::size_t>(__builtin_ctzll(stops));
-  if ((breaking >> index & 1) != 0) return {index, kBlockSize};
-  return {kBlockSize, index};
 }
 
 // A stop form's text, copied whole; a variant with 32-byte registers names its own

@@ -1,6 +1,6 @@
 // The block walk of the body filter, written once for every variant: each variant's file
 // includes it inside its own namespace, after its block code (loadBlock, storeBlock,
-// ruleBytes, spaceBytes, keepFrom, nextStops, copyStopText), so that it is compiled for
+// ruleBytes, spaceBytes, keepFrom, indexOfLowest, copyStopText), so that it is compiled for
 // that variant's processor.
 //
 // The bytes between those that need the rules form runs, copied unchanged: each block is
@@ -182,7 +182,11 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
     }
     BlockMask breaking = keepFrom(spaces, std::max(w.breakAt - blockStart, resume));
     for (;;) {
-      const auto [space, rule] = nextStops(breaking, rules);
+      // The next rule byte is found from the rule bytes alone, not from the column, so that
+      // the processor can go on to it while the column is still being worked out; whether a
+      // breaking space comes first is a branch, which it predicts.
+      const std::size_t space = indexOfLowest(breaking);
+      const std::size_t rule = indexOfLowest(rules);
       if (space < rule) {
         // The line breaks after the space, and the next breaking space is past the wrapping
         // column. That offset is written from `next`, where the column was just set, so

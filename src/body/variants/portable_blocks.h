@@ -78,6 +78,6 @@ QUILIX_BLOCK_INLINE void copyStopText(char* to, const StopForm& form) {
   copyStopTextByBytes(to, form);
 }
 
-QUILIX_BLOCK_INLINE NextStops nextStops(BlockMask breaking, BlockMask rules) {
-  return nextStopsApart(indexOfLowestByBits(breaking), indexOfLowestByBits(rules));
+QUILIX_BLOCK_INLINE std::size_t indexOfLowest(BlockMask mask) {
+  return indexOfLowestByBits(mask);
 }
