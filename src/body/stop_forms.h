@@ -158,8 +158,11 @@ inline constexpr ParagraphMark kParagraphMarks[4] = {
     buildParagraphMark(false, false), buildParagraphMark(false, true),
     buildParagraphMark(true, false), buildParagraphMark(true, true)};
 
+constexpr std::size_t paragraphMarkIndex(const FilterMode& mode) {
+  return (mode.noTags ? 2 : 0) + (mode.indentParagraphs ? 1 : 0);
+}
 constexpr const ParagraphMark& paragraphMarkFor(const FilterMode& mode) {
-  return kParagraphMarks[(mode.noTags ? 2 : 0) + (mode.indentParagraphs ? 1 : 0)];
+  return kParagraphMarks[paragraphMarkIndex(mode)];
 }
 
 constexpr std::size_t longestStopForm() {

@@ -31,7 +31,8 @@ const std::string kPrefixes[] = {"", "p" + std::string(38, 'x'), std::string(61,
 TEST_P(BlockWalk, EveryShortSequenceGivesTheBodyOfThePlainModel) {
   StringSink sink;
   auto out = std::make_unique<TextOutput>(sink.sink());
-  for (const char* letters : {"sd", "sde", "sdi", "T", "Tei"}) {
+  // Every paragraph mark, each with entities and without, since the walk is compiled for each.
+  for (const char* letters : {"sd", "sdi", "T", "Ti", "sde", "sdei", "Te", "Tei"}) {
     const Settings settings = settingsFor(letters);
     for (const std::string& prefix : kPrefixes) {
       std::string input = prefix;

@@ -247,7 +247,7 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
 // Filters `size` bytes after which a block more can be read: either `size` is a whole
 // number of blocks, or the bytes after it up to the end of its last block are filler.
 // False when the text ends within them.
-template <bool kRaw>
+template <bool kRaw, std::size_t kMark>
 bool filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
                  const unsigned char* data, std::size_t size) {
   OutputCursor cursor = output.claim(roomFor(size));
@@ -257,7 +257,7 @@ bool filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
          0,
          state,
          mode,
-         paragraphMarkFor(mode)};
+         kParagraphMarks[kMark]};
   w.setColumnBefore(0, state.column);
   // Right after a line end every byte may take the rules.
   const std::size_t next = state.lineEnds != 0 ? takeByRules(w, 0, 0) : 0;
@@ -269,13 +269,13 @@ bool filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
   return end == size;
 }
 
-template <bool kRaw>
+template <bool kRaw, std::size_t kMark>
 bool filterSpanAs(FilterState& state, const FilterMode& mode, TextOutput& output,
                   const unsigned char* data, std::size_t size) {
   // Pieces of whole blocks after which a block can still be read.
   while (size >= 2 * kBlockSize) {
     const std::size_t piece = std::min((size - kBlockSize) / kBlockSize * kBlockSize, kPieceSize);
-    if (!filterPiece<kRaw>(state, mode, output, data, piece)) return false;
+    if (!filterPiece<kRaw, kMark>(state, mode, output, data, piece)) return false;
     data += piece;
     size -= piece;
   }
@@ -284,13 +284,31 @@ bool filterSpanAs(FilterState& state, const FilterMode& mode, TextOutput& output
   unsigned char tail[3 * kBlockSize];
   std::memset(tail, kFiller, sizeof tail);
   std::memcpy(tail, data, size);
-  return filterPiece<kRaw>(state, mode, output, tail, size);
+  return filterPiece<kRaw, kMark>(state, mode, output, tail, size);
+}
+
+// The walk is compiled for each of the four paragraph marks, so that the mark's text and
+// column are constants within it.
+static_assert(std::size(kParagraphMarks) == 4);
+template <bool kRaw>
+bool filterSpanWithMarkOf(FilterState& state, const FilterMode& mode, TextOutput& output,
+                          const unsigned char* data, std::size_t size) {
+  switch (paragraphMarkIndex(mode)) {
+    case 0:
+      return filterSpanAs<kRaw, 0>(state, mode, output, data, size);
+    case 1:
+      return filterSpanAs<kRaw, 1>(state, mode, output, data, size);
+    case 2:
+      return filterSpanAs<kRaw, 2>(state, mode, output, data, size);
+    default:
+      return filterSpanAs<kRaw, 3>(state, mode, output, data, size);
+  }
 }
 
 }  // namespace
 
 bool filterSpan(FilterState& state, const FilterMode& mode, TextOutput& output,
                 const unsigned char* data, std::size_t size) {
-  if (mode.noEntities) return filterSpanAs<true>(state, mode, output, data, size);
-  return filterSpanAs<false>(state, mode, output, data, size);
+  if (mode.noEntities) return filterSpanWithMarkOf<true>(state, mode, output, data, size);
+  return filterSpanWithMarkOf<false>(state, mode, output, data, size);
 }
