@@ -161,9 +161,6 @@ inline constexpr ParagraphMark kParagraphMarks[4] = {
 constexpr std::size_t paragraphMarkIndex(const FilterMode& mode) {
   return (mode.noTags ? 2 : 0) + (mode.indentParagraphs ? 1 : 0);
 }
-constexpr const ParagraphMark& paragraphMarkFor(const FilterMode& mode) {
-  return kParagraphMarks[paragraphMarkIndex(mode)];
-}
 
 constexpr std::size_t longestStopForm() {
   std::size_t longest = rules::kControlMarkerSize;

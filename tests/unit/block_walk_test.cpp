@@ -70,11 +70,12 @@ TEST(StopForms, AreTheTextsAndColumnsOfTheRules) {
   EXPECT_EQ(encoded['\r'].size, 0);
   EXPECT_EQ(encoded['\r'].breakShift, 1);
   EXPECT_EQ(textOf(encoded[0x02]), "[!CONTROL: 2]");
-  const ParagraphMark& mark = paragraphMarkFor(FilterMode{});
+  const ParagraphMark& mark = kParagraphMarks[paragraphMarkIndex(FilterMode{})];
   EXPECT_EQ(std::string(mark.text.bytes, mark.text.size), " \r\n</P>\r\n\r\n<P>\r\n");
   EXPECT_TRUE(mark.setsColumn);
   EXPECT_EQ(mark.columns, 0);
-  const ParagraphMark& indented = paragraphMarkFor(FilterMode{false, false, true});
+  const ParagraphMark& indented =
+      kParagraphMarks[paragraphMarkIndex(FilterMode{false, false, true})];
   EXPECT_FALSE(indented.setsColumn);
   EXPECT_EQ(indented.columns, 36);
   EXPECT_EQ(std::string(kLineBreakForm.text, kLineBreakForm.size), "\r\n");
