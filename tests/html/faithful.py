@@ -41,13 +41,17 @@ def chromium():
     return None
 
 
+class ChromiumCrashed(RuntimeError):
+    """Chromium was ended by a signal of its own."""
+
+
 def dump_dom(browser, path):
     """The DOM of the document at `path` as Chromium serialises it."""
     try:
         return run_chromium(browser, path)
-    except subprocess.TimeoutExpired:
-        # A Chromium that hangs on a loaded machine is not a fault of the document: one more
-        # try.
+    except (subprocess.TimeoutExpired, ChromiumCrashed):
+        # A Chromium that hangs or crashes on a loaded machine is not a fault of the
+        # document: one more try.
         return run_chromium(browser, path)
 
 
@@ -71,7 +75,8 @@ def run_chromium(browser, path):
             raise
     if browser_process.returncode != 0 or not stdout:
         error = stderr.decode("utf-8", "replace")[-2000:]
-        raise RuntimeError(f"chromium exit status {browser_process.returncode}:\n{error}")
+        fault = ChromiumCrashed if browser_process.returncode < 0 else RuntimeError
+        raise fault(f"chromium exit status {browser_process.returncode}:\n{error}")
     return stdout.decode("utf-8")
 
 
