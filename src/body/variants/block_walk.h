@@ -86,7 +86,9 @@ QUILIX_BLOCK_INLINE std::size_t breakLine(Walk& w, std::size_t at) {
 // A blank line, from `at` to the byte at `next` that opens the paragraph after it.
 QUILIX_BLOCK_INLINE std::size_t takeParagraphMark(Walk& w, std::size_t at, std::size_t next) {
   const ParagraphMark& mark = w.paragraphMark;
-  std::memcpy(w.outputOf(at), mark.text.bytes, sizeof mark.text.bytes);
+  // As few whole 32-byte moves as the mark's text takes, within its slot.
+  std::memcpy(w.outputOf(at), mark.text.bytes,
+              std::min((mark.text.size + 31) / 32 * 32, sizeof mark.text.bytes));
   const std::int64_t column = mark.setsColumn ? mark.columns : w.columnBefore(at) + mark.columns;
   w.shiftOutput(static_cast<std::int64_t>(mark.text.size) - static_cast<std::int64_t>(next - at));
   w.setColumnBefore(next, column);
