@@ -109,19 +109,6 @@ QUILIX_BLOCK_INLINE std::size_t takeLineEndAsSpace(Walk& w, std::size_t at, std:
   return next;
 }
 
-// A line end within a line, from `at` to its LF at `lineFeed` (after a CR, or the same):
-// a space when an ordinary byte follows, a paragraph mark when another line end and an
-// ordinary byte do; anything rarer goes by the rules.
-QUILIX_BLOCK_INLINE std::size_t takeLineEnd(Walk& w, std::size_t at, std::size_t lineFeed) {
-  const std::size_t next = lineFeed + 1;
-  if (goesOnAfterLineEnd(w, next)) return takeLineEndAsSpace(w, at, next);
-  const unsigned char after = w.data[next];
-  const std::size_t second = next + (after == '\r' ? 1 : 0);
-  if (w.data[second] == '\n' && second + 1 < w.size && isOrdinaryAfterLineEnd(w.data[second + 1]))
-    return takeParagraphMark(w, at, second + 1);
-  return takeByRules(w, at, lineFeed + 1);
-}
-
 // Whether the two bytes at `p` are CR LF, from one load.
 QUILIX_BLOCK_INLINE bool isLineEndPair(const unsigned char* p) {
   std::uint16_t pair;
@@ -129,6 +116,19 @@ QUILIX_BLOCK_INLINE bool isLineEndPair(const unsigned char* p) {
   std::memcpy(&pair, p, sizeof pair);
   std::memcpy(&lineEnd, "\r\n", sizeof lineEnd);
   return pair == lineEnd;
+}
+
+// A line end within a line, from `at` to its LF at `lineFeed` (after a CR, or the same):
+// a space when an ordinary byte follows, a paragraph mark when a line end of the same kind
+// and an ordinary byte do; anything rarer, such as mixed line ends, goes by the rules.
+QUILIX_BLOCK_INLINE std::size_t takeLineEnd(Walk& w, std::size_t at, std::size_t lineFeed) {
+  const std::size_t next = lineFeed + 1;
+  if (goesOnAfterLineEnd(w, next)) return takeLineEndAsSpace(w, at, next);
+  const bool repeated = lineFeed == at ? w.data[next] == '\n' : isLineEndPair(w.data + next);
+  const std::size_t after = next + (next - at);
+  if (repeated && after < w.size && isOrdinaryAfterLineEnd(w.data[after]))
+    return takeParagraphMark(w, at, after);
+  return takeByRules(w, at, lineFeed + 1);
 }
 
 // A byte that needs the rules but for a line end, by its stop form.
