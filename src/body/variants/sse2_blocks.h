@@ -23,7 +23,26 @@ QUILIX_BLOCK_INLINE BlockMask bitsOf(const __m128i (&r)[4]) {
   return mask;
 }
 
-// The bytes that may need the rules, as for AVX2 (see avx2_blocks.h).
+QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
+  __m128i found[4];
+  for (int i = 0; i < 4; ++i) found[i] = _mm_cmpeq_epi8(block.r[i], _mm_set1_epi8(' '));
+  return bitsOf(found);
+}
+
+// With entities on, a superset of the bytes that need the rules among 16, each with its top
+// bit set: every byte up to '&' and from 0x80 on, and '<', ';' and '>'. Adding 0x19 with
+// signed saturation keeps the bytes from 0x80 on negative or brings them below 0x19, and
+// lifts those up to '&' to at most 0x3F; an XOR with 0x15 keeps all of these below 0x40 and
+// brings '<', ';' and '>' to 0x40 to 0x42, and no other byte below 0x43. Three operations,
+// where the exact test takes seven. The space is among them and is taken out again; '!',
+// '#', '$', '%' and ';', rare in prose, stop the walk needlessly and are written as they are.
+QUILIX_BLOCK_INLINE __m128i ruleBytesAmong16(__m128i v) {
+  const __m128i lifted = _mm_adds_epi8(v, _mm_set1_epi8(0x19));
+  return _mm_subs_epi8(_mm_xor_si128(lifted, _mm_set1_epi8(0x15)), _mm_set1_epi8(0x43));
+}
+
+// The bytes that may need the rules or end the text: with entities off those up to
+// kLastRawStopByte, with entities on those found above.
 template <bool kRaw>
 QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
   __m128i found[4];
@@ -32,21 +51,14 @@ QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
     if constexpr (kRaw) {
       found[i] = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(kLastRawStopByte)), v);
     } else {
-      const __m128i low = _mm_subs_epi8(v, _mm_set1_epi8(' '));
-      const __m128i angle =
-          _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x02)), _mm_set1_epi8('>'));
-      const __m128i quoteOrAmp =
-          _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x04)), _mm_set1_epi8('&'));
-      found[i] = _mm_or_si128(low, _mm_or_si128(angle, quoteOrAmp));
+      found[i] = ruleBytesAmong16(v);
     }
   }
-  return bitsOf(found);
-}
-
-QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
-  __m128i found[4];
-  for (int i = 0; i < 4; ++i) found[i] = _mm_cmpeq_epi8(block.r[i], _mm_set1_epi8(' '));
-  return bitsOf(found);
+  if constexpr (kRaw) {
+    return bitsOf(found);
+  } else {
+    return bitsOf(found) ^ spaceBytes(block);
+  }
 }
 
 QUILIX_BLOCK_INLINE BlockMask keepFrom(BlockMask mask, std::int64_t offset) {
