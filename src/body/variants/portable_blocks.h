@@ -45,7 +45,18 @@ QUILIX_BLOCK_INLINE BlockMask gathered(std::uint64_t topBits) {
   return ((topBits >> 7) * 0x0102040810204080ULL) >> 56;
 }
 
-// The bytes that may need the rules, as for AVX2 (see avx2_blocks.h).
+QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
+  BlockMask mask = 0;
+  for (std::size_t i = 0; i < kBlockSize; i += 8)
+    mask |= gathered(equalTo(wordAt(block.bytes + i), ' ')) << i;
+  return mask;
+}
+
+// The bytes that may need the rules or end the text: with entities off those up to
+// kLastRawStopByte; with entities on a superset of those that need them, every byte up to
+// '&' and from 0x80 on, and '<' and '>', one range test fewer than the exact set takes. The
+// space is among them and is taken out again; '!', '#', '$' and '%', rare in prose, stop the
+// walk needlessly and are written as they are.
 template <bool kRaw>
 QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
   BlockMask mask = 0;
@@ -55,19 +66,16 @@ QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
     if constexpr (kRaw) {
       found = lowBitsBelow(word, kLastRawStopByte + 1) & ~word;
     } else {
-      found = lowBitsBelow(word, ' ') | (word & kTopBits) | equalTo(word | kEachByte * 0x02, '>') |
-              equalTo(word | kEachByte * 0x04, '&');
+      found =
+          lowBitsBelow(word, '&' + 1) | (word & kTopBits) | equalTo(word | kEachByte * 0x02, '>');
     }
     mask |= gathered(found) << i;
   }
-  return mask;
-}
-
-QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
-  BlockMask mask = 0;
-  for (std::size_t i = 0; i < kBlockSize; i += 8)
-    mask |= gathered(equalTo(wordAt(block.bytes + i), ' ')) << i;
-  return mask;
+  if constexpr (kRaw) {
+    return mask;
+  } else {
+    return mask ^ spaceBytes(block);
+  }
 }
 
 QUILIX_BLOCK_INLINE BlockMask keepFrom(BlockMask mask, std::int64_t offset) {
