@@ -167,6 +167,10 @@ QUILIX_BLOCK_INLINE std::size_t takeOwnStop(Walk& w, std::size_t at, const StopF
 template <bool kRaw>
 QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
   const unsigned char* data = w.data;
+  // The stop tables' address, held in a register: the empty statement hides that it is a
+  // constant, which the compiler would otherwise work out again at every stop.
+  const StopTables<kRaw>* tables = &kStopTables<kRaw>;
+  __asm__("" : "+r"(tables));
   for (std::size_t start = next / kBlockSize * kBlockSize; start < w.size; start += kBlockSize) {
     const auto blockStart = static_cast<std::int64_t>(start);
     // How far into this block the last stop reached (never past its end): its bytes before
@@ -214,9 +218,8 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
         breaking = breakingAfterStop(w, spaces, blockStart, taken);
         continue;
       }
-      if (!kStopTables<kRaw>.takesMore[stopByte]) {
-        next = takeOwnStop(w, at, kStopTables<kRaw>.forms[stopByte], rules, breaking, spaces,
-                           blockStart);
+      if (!tables->takesMore[stopByte]) {
+        next = takeOwnStop(w, at, tables->forms[stopByte], rules, breaking, spaces, blockStart);
         continue;
       }
       if (isLineEndPair(data + at)) {
@@ -228,8 +231,7 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
         return at;
       } else {
         // A CR before anything but LF takes only itself.
-        next = takeOwnStop(w, at, kStopTables<kRaw>.forms[stopByte], rules, breaking, spaces,
-                           blockStart);
+        next = takeOwnStop(w, at, tables->forms[stopByte], rules, breaking, spaces, blockStart);
         continue;
       }
       storeBlock(w.outputOf(next), loadBlock(data + next));
