@@ -71,9 +71,9 @@ QUILIX_BLOCK_INLINE void copyStopText(char* to, const StopForm& form) {
 
 // The index of the lowest bit of `mask`, or 64 for none, without a test for none: this
 // encoding runs as tzcnt where the processor has BMI1, which gives 64 for no bits, and as bsf
-// elsewhere, which leaves the 64 put there before, as AMD, Intel and VIA document for 64-bit
-// operands. Newer compilers emit these two instructions for a count defined at zero; GCC 12
-// and clang 14 emit a test and a branch.
+// elsewhere, which leaves the 64 put there before for 64-bit operands, as AMD and Intel
+// document and VIA's processors do. Newer compilers emit these two instructions for a count
+// defined at zero; GCC 12 and clang 14 emit a test and a branch.
 QUILIX_BLOCK_INLINE std::size_t indexOfLowest(BlockMask mask) {
   std::uint64_t index = kBlockSize;
   __asm__("rep bsfq %1, %0" : "+r"(index) : "r"(mask) : "cc");
