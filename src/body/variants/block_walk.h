@@ -8,6 +8,10 @@
 // is stored again behind what that byte wrote. The column is kept as the index from which
 // a space breaks the line, so that a run of plain bytes needs no counting.
 //
+// ruleBytes may mark more bytes than those that need the rules, where that is cheaper to
+// find, but never a space: any byte's stop form writes it as the rules do, and the walk
+// takes a breaking space and a rule byte apart by their indices alone.
+//
 // No include guard and no includes: the file is included once in each variant's file,
 // inside its namespace, after "body/variants/block.h" and the variant's block code. It
 // defines the variant's filterSpan; everything else stays private to the file.

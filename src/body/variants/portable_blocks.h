@@ -56,7 +56,7 @@ QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
 // kLastRawStopByte; with entities on a superset of those that need them, every byte up to
 // '&' and from 0x80 on, and '<' and '>', one range test fewer than the exact set takes. The
 // space is among them and is taken out again; '!', '#', '$' and '%', rare in prose, stop the
-// walk needlessly and are written as they are.
+// walk needlessly (see block_walk.h).
 template <bool kRaw>
 QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
   BlockMask mask = 0;

@@ -35,7 +35,7 @@ QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
 // lifts those up to '&' to at most 0x3F; an XOR with 0x15 keeps all of these below 0x40 and
 // brings '<', ';' and '>' to 0x40 to 0x42, and no other byte below 0x43. Three operations,
 // where the exact test takes seven. The space is among them and is taken out again; '!',
-// '#', '$', '%' and ';', rare in prose, stop the walk needlessly and are written as they are.
+// '#', '$', '%' and ';', rare in prose, stop the walk needlessly (see block_walk.h).
 QUILIX_BLOCK_INLINE __m128i ruleBytesAmong16(__m128i v) {
   const __m128i lifted = _mm_adds_epi8(v, _mm_set1_epi8(0x19));
   return _mm_subs_epi8(_mm_xor_si128(lifted, _mm_set1_epi8(0x15)), _mm_set1_epi8(0x43));
