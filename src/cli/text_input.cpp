@@ -40,7 +40,7 @@ bool TextInput::takeReadAhead(TextSpan& span) {
   const MutexLock lock(mutex_);
   // The piece taken last is done with, and its buffer free for the reading thread.
   released_ = taken_;
-  changed_.wakeAll();
+  if (readerWaiting_ && filled_ - released_ <= kResumeAt) changed_.wakeAll();
   while (filled_ == taken_ && !readerDone_) changed_.wait(mutex_);
   if (filled_ == taken_) {
     ended_ = true;
@@ -59,7 +59,11 @@ void TextInput::readAhead(void* self) {
 void TextInput::readAheadUntilDone() {
   const MutexLock lock(mutex_);
   for (;;) {
-    while (!stopping_ && filled_ - released_ == kBuffers) changed_.wait(mutex_);
+    if (filled_ - released_ == kBuffers) {
+      readerWaiting_ = true;
+      while (!stopping_ && filled_ - released_ > kResumeAt) changed_.wait(mutex_);
+      readerWaiting_ = false;
+    }
     if (stopping_) return;
     const std::size_t slot = filled_ % kBuffers;
     // The buffer is the reading thread's alone until it is counted in filled_.

@@ -33,6 +33,9 @@ class TextInput {
  public:
   static constexpr std::size_t kCapacity = 64 * 1024;  // the most that one read takes
   static constexpr std::size_t kBuffers = 8;           // the ring's, when reading ahead
+  // A full ring stops the reading thread until no more than this many of its buffers are
+  // held: woken at each buffer freed, the two threads would pay a wake-up for every one.
+  static constexpr std::size_t kResumeAt = kBuffers / 2;
 
   explicit TextInput(ByteSource source) : source_(source) {}
   // Waits for the reading thread, which ends after the read it may be in.
@@ -70,7 +73,8 @@ class TextInput {
   std::size_t released_ = 0;
   bool readerDone_ = false;  // nothing more comes: end of file, an error or an end of text
   int readerError_ = 0;
-  bool stopping_ = false;  // the caller is done: the reading thread ends
+  bool stopping_ = false;       // the caller is done: the reading thread ends
+  bool readerWaiting_ = false;  // the reading thread waits for room in the ring
   std::size_t sizes_[kBuffers] = {};
   unsigned char buffers_[kBuffers][kCapacity];
 };

@@ -81,9 +81,11 @@ TEST(TextInput, ReadingAheadStaysWithinItsRingAndEndsWithTheInput) {
 TEST(TextInput, ReadsInputLargerThanItsBuffer) {
   std::string raw;
   for (int i = 0; i < 50000; ++i) raw += "line\r\n";
-  for (const bool readAhead : testing::kReadingModes)
-    EXPECT_TRUE(sameText(delivered(ChunkedSource{raw, {1u << 20}}, nullptr, readAhead), raw))
-        << testing::readingModeName(readAhead);
+  // Whole buffers, and small pieces that fill the ring to the brim again and again.
+  for (const std::size_t piece : {std::size_t{1} << 20, std::size_t{1000}})
+    for (const bool readAhead : testing::kReadingModes)
+      EXPECT_TRUE(sameText(delivered(ChunkedSource{raw, {piece}}, nullptr, readAhead), raw))
+          << testing::readingModeName(readAhead) << ", in pieces of " << piece;
 }
 
 }  // namespace
