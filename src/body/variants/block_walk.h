@@ -142,15 +142,13 @@ QUILIX_BLOCK_INLINE void takeStopByte(Walk& w, std::size_t at, const StopForm& f
   w.breakAt += form.breakShift;
 }
 
-// The spaces that break the line once the bytes before `resume` are taken: from the wrapping
-// column on, but none before `resume`, since the column may have moved back before the bytes
-// just taken. A branch, not a conditional move: where every byte stops a run the column stays
-// past the wrapping column, the branch is predicted, and the next stop need not wait for the
-// column.
+// The spaces that break the line once the bytes before `next` are taken: from the wrapping
+// column on, but none before `next`, since the column may have moved back before the bytes
+// just taken. The later of the two indices is a conditional move, not a branch: which one it
+// is changes as each line fills, so that in prose a branch on it is often mispredicted.
 QUILIX_BLOCK_INLINE BlockMask breakingAfterStop(const Walk& w, BlockMask spaces,
-                                                std::int64_t blockStart, std::int64_t resume) {
-  if (w.breakAt - blockStart > resume) return keepFrom(spaces, w.breakAt - blockStart);
-  return keepFrom(spaces, resume);
+                                                std::int64_t blockStart, std::size_t next) {
+  return keepFrom(spaces, std::max(w.breakAt, static_cast<std::int64_t>(next)) - blockStart);
 }
 
 // A rule byte that takes only itself, in the block from `blockStart`, whose bit is the lowest
@@ -162,7 +160,7 @@ QUILIX_BLOCK_INLINE std::size_t takeOwnStop(Walk& w, std::size_t at, const StopF
   const std::size_t next = at + 1;
   storeBlock(w.outputOf(next), loadBlock(w.data + next));
   rules &= rules - 1;
-  breaking = breakingAfterStop(w, spaces, blockStart, static_cast<std::int64_t>(next) - blockStart);
+  breaking = breakingAfterStop(w, spaces, blockStart, next);
   return next;
 }
 
@@ -217,9 +215,8 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
       if (isLineEndPair(data + at) && goesOnAfterLineEnd(w, at + 2)) {
         next = takeLineEndAsSpace(w, at, at + 2);
         storeBlock(w.outputOf(next), loadBlock(data + next));
-        const auto taken = static_cast<std::int64_t>(next) - blockStart;
-        rules = keepFrom(rules, taken);
-        breaking = breakingAfterStop(w, spaces, blockStart, taken);
+        rules = keepFrom(rules, static_cast<std::int64_t>(next) - blockStart);
+        breaking = breakingAfterStop(w, spaces, blockStart, next);
         continue;
       }
       if (!tables->takesMore[stopByte]) {
@@ -246,7 +243,7 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
         break;
       }
       rules = keepFrom(rules, resume);
-      breaking = breakingAfterStop(w, spaces, blockStart, resume);
+      breaking = breakingAfterStop(w, spaces, blockStart, next);
     }
   }
   return w.size;
