@@ -40,7 +40,7 @@ bool TextInput::takeReadAhead(TextSpan& span) {
   const MutexLock lock(mutex_);
   // The piece taken last is done with, and its buffer free for the reading thread.
   released_ = taken_;
-  if (readerWaiting_ && filled_ - released_ <= kResumeAt) changed_.wakeAll();
+  if (readerWaiting_ && mayResumeReading()) changed_.wakeAll();
   while (filled_ == taken_ && !readerDone_) changed_.wait(mutex_);
   if (filled_ == taken_) {
     ended_ = true;
@@ -61,7 +61,7 @@ void TextInput::readAheadUntilDone() {
   for (;;) {
     if (filled_ - released_ == kBuffers) {
       readerWaiting_ = true;
-      while (!stopping_ && filled_ - released_ > kResumeAt) changed_.wait(mutex_);
+      while (!stopping_ && !mayResumeReading()) changed_.wait(mutex_);
       readerWaiting_ = false;
     }
     if (stopping_) return;

@@ -55,6 +55,8 @@ class TextInput {
   bool takeReadAhead(TextSpan& span);
   static void readAhead(void* self);
   void readAheadUntilDone();
+  // Under mutex_: whether few enough buffers are held for a stopped reading thread to go on.
+  bool mayResumeReading() const { return filled_ - released_ <= kResumeAt; }
 
   ByteSource source_;
   bool started_ = false;  // the first call came, and reading ahead was tried
