@@ -1,22 +1,20 @@
 // quilix_bench: the body conversion on each corpus, in memory, once with each block variant
-// this processor can run ("body/<corpus>/<variant>"). The corpus goes through TextInput and
-// BodyFilter::filterSpan into a TextOutput whose sink only counts the bytes, so that the
-// numbers show the converter without the cost of the streams. The context of the output
-// names the variant the program itself takes ("block_variant").
+// this processor can run ("body/<corpus>/<variant>"). The corpus is fed to the library's
+// converter in pieces of 64 KiB, as the program reads them, with a writer that only counts
+// the bytes, so that the numbers show what a program that embeds the library gets, without
+// the cost of the streams. The context of the output names the variant the program itself
+// takes ("block_variant").
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "body/block_variants.h"
-#include "body/body_filter.h"
-#include "cli/settings.h"
-#include "cli/text_input.h"
-#include "cli/text_output.h"
 #include "corpus.h"
+#include "lib/converter.h"
+#include "quilix.h"
 
 namespace {
 
@@ -24,19 +22,7 @@ using quilix::bench::Corpus;
 
 constexpr std::size_t kCorpusSize = 8u << 20;
 
-// Hands out a string in pieces as large as the reader asks for.
-struct MemorySource {
-  const std::string& bytes;
-  std::size_t offset = 0;
-
-  static long read(void* context, char* buffer, std::size_t capacity) {
-    auto* self = static_cast<MemorySource*>(context);
-    const std::size_t count = std::min(capacity, self->bytes.size() - self->offset);
-    std::memcpy(buffer, self->bytes.data() + self->offset, count);
-    self->offset += count;
-    return static_cast<long>(count);
-  }
-};
+constexpr std::size_t kPieceSize = 64 * 1024;
 
 struct CountingSink {
   std::size_t count = 0;
@@ -57,19 +43,17 @@ const std::string& corpus(Corpus kind) {
 
 void convertBody(benchmark::State& state, Corpus kind, const quilix::BlockVariant* variant) {
   const std::string& input = corpus(kind);
-  const quilix::Settings settings;
   std::size_t written = 0;
+  // The body alone: no sections, no stamp.
+  const quilix_options options{"sd", nullptr, nullptr};
   for (auto _ : state) {
-    MemorySource source{input};
     CountingSink sink;
-    auto in = std::make_unique<quilix::TextInput>(quilix::ByteSource{MemorySource::read, &source});
-    auto out = std::make_unique<quilix::TextOutput>(quilix::ByteSink{CountingSink::deliver, &sink});
-    quilix::BodyFilter filter(settings, *out, *variant);
-    quilix::TextSpan span{};
-    while (in->next(span)) {
-      if (!filter.filterSpan(span.data, span.size)) break;
-    }
-    out->flush();
+    quilix_converter* converter =
+        quilix::newConverter(&options, CountingSink::deliver, &sink, *variant);
+    for (std::size_t at = 0; at < input.size(); at += kPieceSize)
+      quilix_feed(converter, input.data() + at, std::min(kPieceSize, input.size() - at));
+    quilix_finish(converter);
+    quilix_free(converter);
     benchmark::DoNotOptimize(sink.count);
     written = sink.count;
   }

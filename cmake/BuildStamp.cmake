@@ -50,7 +50,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
-# Project mode: included after the targets quilix_core and quilix are defined.
+# Project mode: included after the targets quilix_objects and quilix are defined.
 set(QUILIX_STAMP_DIR "${CMAKE_CURRENT_BINARY_DIR}/generated")
 set(QUILIX_STAMP_HEADER "${QUILIX_STAMP_DIR}/quilix_build_stamp.h")
 add_custom_target(quilix_build_stamp
@@ -58,8 +58,8 @@ add_custom_target(quilix_build_stamp
   BYPRODUCTS ${QUILIX_STAMP_HEADER}
   COMMENT "Checking the build date and time"
   VERBATIM)
-add_dependencies(quilix_core quilix_build_stamp)
-set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/cli/build_info.cpp APPEND
+add_dependencies(quilix_objects quilix_build_stamp)
+set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/common/build_info.cpp APPEND
              PROPERTY INCLUDE_DIRECTORIES ${QUILIX_STAMP_DIR})
 
 # No build path in the program: __FILE__ and the debugging information name the source tree
@@ -68,7 +68,7 @@ set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/cli/build_info.cpp APPEND
 include(CheckCXXCompilerFlag)
 check_cxx_compiler_flag("-ffile-prefix-map=a=b" QUILIX_HAS_FILE_PREFIX_MAP)
 if(QUILIX_HAS_FILE_PREFIX_MAP)
-  foreach(target quilix_core quilix_avx2 quilix)
+  foreach(target quilix_objects quilix_avx2 quilix_program quilix)
     if(NOT TARGET ${target})
       continue()
     endif()

@@ -21,17 +21,16 @@
 
 #include "body/block_variants.h"
 #include "cli/run.h"
-#include "cli/settings.h"
 #include "cli/text_input.h"
-#include "cli/text_output.h"
+#include "lib/converter.h"
 #include "oracle/reference_body.h"
+#include "quilix.h"
 #include "unit/support.h"
 
 namespace {
 
 using quilix::Settings;
 using quilix::TextInput;
-using quilix::TextOutput;
 
 constexpr std::size_t kHeaderSize = 4;
 constexpr std::size_t kRepeats[] = {1, 1, 1, 1, 2, 3, 64, 4096};
@@ -100,15 +99,22 @@ struct Outcome {
   bool outputFailed;
 };
 
-Outcome convert(const Settings& settings, PieceSource source, std::size_t room = SIZE_MAX,
+// The conversion as the program runs it: the pieces read through its input and fed to a
+// converter at the fixed time, its body walked by `variant`.
+Outcome convert(const quilix::testing::TestSettings& settings, PieceSource source,
+                std::size_t room = SIZE_MAX,
                 const quilix::BlockVariant& variant = quilix::chosenBlockVariant()) {
   FillingSink sink{room, &source};
-  auto in = std::make_unique<TextInput>(quilix::ByteSource{PieceSource::read, &source});
-  auto out = std::make_unique<TextOutput>(quilix::ByteSink{FillingSink::deliver, &sink});
-  quilix::runConversion(settings, *in, *out, quilix::testing::fixedClock, variant);
-  const bool flushed = out->flush();
-  require(flushed == !sink.failed, "flush reports the sink's failure");
-  require(out->failed() == sink.failed, "the output keeps the sink's failure");
+  const std::tm time = quilix::testing::fixedTime();
+  const quilix_options options{settings.flags.c_str(), settings.typedTitle.c_str(), &time};
+  quilix_converter* converter =
+      quilix::newConverter(&options, FillingSink::deliver, &sink, variant);
+  require(converter != nullptr, "a converter is made for every letter of \"Tedhsti\"");
+  auto in = std::make_unique<TextInput>(quilix::ByteSource{PieceSource::read, nullptr, &source});
+  const int status = quilix::runConversion(converter, *in);
+  quilix_free(converter);
+  require((status == quilix::kFailed) == (sink.failed || in->failed()),
+          "the exit status tells a failed stream");
   if (sink.failed) {
     require(source.reads <= sink.readsAtFailure + 1, "the run stops reading after a failed write");
   }
@@ -199,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string raw;
   for (std::size_t i = 0; i < repeats && raw.size() + text.size() <= kLargestText; ++i) raw += text;
 
-  const Settings settings = quilix::testing::settingsFor(letters, title);
+  const auto settings = quilix::testing::settingsFor(letters, title);
   // The title as the command line leaves it: up to the first zero byte, at most 79 bytes.
   const std::string typed = title.substr(0, std::min(title.find('\0'), quilix::kTitleCapacity));
   require(typed == settings.title, "the title is kept as typed");
@@ -208,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool readFails = failAtEnd && raw.find('\x1a') == std::string::npos;
 
   // The body alone, no opening, heading, trailer or closing, from every block variant.
-  const Settings bodySettings = quilix::testing::settingsFor(quilix::testing::bodyLetters(letters));
+  const auto bodySettings = quilix::testing::settingsFor(quilix::testing::bodyLetters(letters));
   const std::string expectedBody = quilix::oracle::referenceBody(settings, raw);
   for (const quilix::BlockVariant* variant : quilix::supportedBlockVariants()) {
     const Outcome outcome = convert(bodySettings, source, SIZE_MAX, *variant);

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "body/filter_rules.h"
-#include "cli/text_output.h"
+#include "common/text_output.h"
 
 namespace quilix {
 

@@ -7,8 +7,8 @@
 
 #include "body/block_variants.h"
 #include "body/filter_rules.h"
-#include "cli/settings.h"
-#include "cli/text_output.h"
+#include "common/settings.h"
+#include "common/text_output.h"
 
 namespace quilix {
 

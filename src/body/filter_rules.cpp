@@ -19,7 +19,7 @@ __attribute__((flatten, aligned(64))) std::size_t applyRulesFrom(
   std::size_t next = from;
   for (const std::size_t end = std::min(until, size); next < end; ++next)
     applyRules(current, data[next], localMode, cursor);
-  while (next < size && current.lineEnds != 0 && data[next] != rules::kEndOfText) {
+  while (next < size && current.lineEnds != 0 && data[next] != kEndOfText) {
     applyRules(current, data[next], localMode, cursor);
     ++next;
   }

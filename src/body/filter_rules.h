@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "body/encoder.h"
-#include "cli/settings.h"
-#include "cli/text_output.h"
+#include "common/settings.h"
+#include "common/text_output.h"
 
 namespace quilix {
 
@@ -53,8 +53,6 @@ inline constexpr char kControlMarkers[9][16] = {"[!CONTROL: 0]", "[!CONTROL: 1]"
                                                 "[!CONTROL: 6]", "[!CONTROL: 7]", "[!CONTROL: 8]"};
 inline constexpr std::size_t kControlMarkerSize = 13;
 
-// The DOS end of text: the first 0x1A ends the text, and nothing from it on is taken.
-inline constexpr unsigned char kEndOfText = 0x1A;
 
 constexpr bool isWhiteSpace(unsigned char c) {
   return c == ' ' || (c >= 0x09 && c <= 0x0C);

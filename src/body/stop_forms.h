@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "body/filter_rules.h"
-#include "cli/text_output.h"
+#include "common/text_output.h"
 
 namespace quilix {
 
@@ -87,7 +87,7 @@ constexpr std::array<StopForm, 256> buildStopForms() {
 // way for every other byte, whatever the mix of bytes.
 constexpr std::array<bool, 256> buildTakesMore() {
   std::array<bool, 256> takesMore{};
-  takesMore['\r'] = takesMore['\n'] = takesMore[rules::kEndOfText] = true;
+  takesMore['\r'] = takesMore['\n'] = takesMore[kEndOfText] = true;
   return takesMore;
 }
 

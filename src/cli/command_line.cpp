@@ -1,57 +1,24 @@
 #include "cli/command_line.h"
 
-#include <cstring>
-
-#include "cli/build_info.h"
+#include "common/build_info.h"
+#include "common/settings.h"
 
 namespace quilix {
 
-namespace {
-
-// The option letters and the switches they turn on.
-struct OptionLetter {
-  char letter;
-  bool Settings::*option;
-};
-constexpr OptionLetter kOptionLetters[] = {
-    {'T', &Settings::noTags},           {'e', &Settings::noEntities},
-    {'d', &Settings::noStamp},          {'h', &Settings::noHead},
-    {'s', &Settings::noSections},       {'t', &Settings::titleHeading},
-    {'i', &Settings::indentParagraphs},
-};
-
-// Sets the switch of one option letter; false for "?" and any letter that is not one.
-bool applyOptionLetter(char letter, Settings& settings) {
-  for (const OptionLetter& known : kOptionLetters) {
-    if (known.letter == letter) {
-      settings.*known.option = true;
-      return true;
-    }
-  }
-  return false;
-}
-
-// A title longer than the field is cut to its first kTitleCapacity bytes.
-void setTitle(const char* text, Settings& settings) {
-  const std::size_t size = strnlen(text, kTitleCapacity);
-  std::memcpy(settings.title, text, size);
-  settings.title[size] = '\0';
-}
-
-}  // namespace
-
-bool parseCommandLine(int argc, const char* const argv[], Settings& settings) {
+bool parseCommandLine(int argc, const char* const argv[], quilix_options& options) {
+  options = quilix_options{};
   if (argc < 2) return true;
   const char* first = argv[1];
   if (first[0] != '-') {
-    setTitle(first, settings);
+    options.title = first;
     return true;
   }
-  for (const char* letter = first + 1; *letter != '\0'; ++letter) {
-    if (!applyOptionLetter(*letter, settings)) return false;
-  }
-  if (argc > 2) setTitle(argv[2], settings);
-  return true;
+  options.flags = first + 1;
+  if (argc > 2) options.title = argv[2];
+  // The letters are read as the library reads them, so that the usage screen is shown for
+  // exactly the letters it refuses.
+  Settings settings;
+  return applyOptionLetters(options.flags, settings);
 }
 
 void writeUsage(TextOutput& out) {

@@ -2,14 +2,15 @@
 // title.
 #pragma once
 
-#include "cli/settings.h"
-#include "cli/text_output.h"
+#include "common/text_output.h"
+#include "quilix.h"
 
 namespace quilix {
 
-// Reads the argument vector (argv[0] is the program's name) into `settings`. False when the
-// usage screen must be shown instead: an option letter was "?" or unknown.
-bool parseCommandLine(int argc, const char* const argv[], Settings& settings);
+// Reads the argument vector (argv[0] is the program's name) into the options of the
+// conversion, which point into it. False when the usage screen must be shown instead: an
+// option letter was "?" or unknown.
+bool parseCommandLine(int argc, const char* const argv[], quilix_options& options);
 
 // The usage screen, ending with the version and build date.
 void writeUsage(TextOutput& out);

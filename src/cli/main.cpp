@@ -1,5 +1,7 @@
 // quilix: turns a Latin-1 text on standard input into an HTML 3.2 document on standard
-// output.
+// output, through the library's converter.
+
+#include <cerrno>
 
 #include "cli/command_line.h"
 #include "cli/run.h"
@@ -7,40 +9,33 @@
 
 namespace {
 
-constexpr int kCompleted = 0;
-constexpr int kUsageShown = 1;
-constexpr int kFailed = 2;
-
-// Flushes the output and turns the run's outcome into the exit status. A failure on either
-// stream is reported on standard error, except a reader that went away, which ends the run
-// quietly; a write failure is named first, since it is the reason a run stops.
-int finish(quilix::TextOutput& out, const quilix::TextInput* in, int status) {
-  if (!out.flush()) {
-    if (!quilix::readerWentAway(out.error())) {
-      quilix::reportFailure("cannot write standard output", out.error());
-    }
-    return kFailed;
-  }
-  if (in != nullptr && in->failed()) {
-    quilix::reportFailure("cannot read standard input", in->error());
-    return kFailed;
-  }
-  return status;
-}
-
-// Both adapters, with their buffers, live in static storage.
-quilix::TextOutput out(quilix::standardOutput());
+// The input with its buffer, and the output of the usage screen, in static storage.
 quilix::TextInput in(quilix::standardInput());
+quilix::TextOutput out(quilix::standardOutput());
+
+int showUsage() {
+  quilix::writeUsage(out);
+  if (!out.flush()) {
+    if (!quilix::readerWentAway(out.error()))
+      quilix::reportFailure("cannot write standard output", out.error());
+    return quilix::kFailed;
+  }
+  return quilix::kUsageShown;
+}
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   quilix::prepareStandardStreams();
-  quilix::Settings settings;
-  if (!quilix::parseCommandLine(argc, argv, settings)) {
-    quilix::writeUsage(out);
-    return finish(out, nullptr, kUsageShown);
+  quilix_options options;
+  if (!quilix::parseCommandLine(argc, argv, options)) return showUsage();
+  const quilix::ByteSink sink = quilix::standardOutput();
+  quilix_converter* converter = quilix_new(&options, sink.deliver, sink.context);
+  if (converter == nullptr) {
+    quilix::reportFailure("cannot start the conversion", ENOMEM);
+    return quilix::kFailed;
   }
-  quilix::runConversion(settings, in, out);
-  return finish(out, &in, kCompleted);
+  const int status = quilix::runConversion(converter, in);
+  quilix_free(converter);
+  return status;
 }

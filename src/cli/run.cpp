@@ -1,29 +1,40 @@
 #include "cli/run.h"
 
-#include "body/body_filter.h"
-#include "frame/frame.h"
+#include <cstring>
+
+#include "cli/standard_streams.h"
+#include "common/text_conventions.h"
 
 namespace quilix {
 
-void runConversion(const Settings& settings, TextInput& in, TextOutput& out, LocalClock clock,
-                   const BlockVariant& variant) {
-  const bool tags = !settings.noTags;
-  const bool sections = tags && !settings.noSections;
-  if (sections) writeOpening(out, !settings.noHead, settings.title, clock);
-  if (tags && settings.titleHeading) writeHeading(out, settings.title);
+namespace {
 
-  BodyFilter filter(settings, out, variant);
+int outputFailed(int error) {
+  if (!readerWentAway(error)) reportFailure("cannot write standard output", error);
+  return kFailed;
+}
+
+}  // namespace
+
+int runConversion(quilix_converter* converter, TextInput& in) {
   TextSpan span{};
-  while (in.next(span)) {
-    const bool textGoesOn = filter.filterSpan(span.data, span.size);
-    if (out.failed()) return;
+  for (;;) {
+    if (in.wouldWait()) {
+      if (const int error = quilix_flush(converter)) return outputFailed(error);
+    }
+    if (!in.next(span)) break;
+    if (const int error = quilix_feed(converter, span.data, span.size)) return outputFailed(error);
     // Nothing after an end of text is read.
-    if (!textGoesOn) break;
+    if (std::memchr(span.data, kEndOfText, span.size) != nullptr) break;
   }
-  if (in.failed()) return;
-
-  if (tags && !settings.noStamp) writeTrailer(out, clock);
-  if (sections) writeClosing(out);
+  if (in.failed()) {
+    // What was converted is written first: a write failure is the reason to name.
+    if (const int error = quilix_flush(converter)) return outputFailed(error);
+    reportFailure("cannot read standard input", in.error());
+    return kFailed;
+  }
+  if (const int error = quilix_finish(converter)) return outputFailed(error);
+  return kCompleted;
 }
 
 }  // namespace quilix

@@ -1,19 +1,22 @@
-// The run sequence: the document opening, the body, the document closing.
+// The run sequence of the program: standard input through the converter, which writes the
+// document, and the exit status.
 #pragma once
 
-#include "body/block_variants.h"
-#include "cli/settings.h"
 #include "cli/text_input.h"
-#include "cli/text_output.h"
-#include "frame/stamp.h"
+#include "quilix.h"
 
 namespace quilix {
 
-// Converts all of `in` to `out` as `settings` ask. Stops early when the output fails, and
-// leaves out the trailer and closing when the input failed, so that a broken run never
-// looks complete. Does not flush `out`. The body is walked with the block code of `variant`.
-void runConversion(const Settings& settings, TextInput& in, TextOutput& out,
-                   LocalClock clock = systemLocalTime,
-                   const BlockVariant& variant = chosenBlockVariant());
+inline constexpr int kCompleted = 0;
+inline constexpr int kUsageShown = 1;
+inline constexpr int kFailed = 2;
+
+// Feeds all of `in` to `converter` and finishes the document; before a read that would
+// wait, what is converted so far is written, so that a reader sees the text while the
+// writer pauses and a failing output ends the run at once. A failure on either stream is
+// reported on standard error, except a reader that went away, which ends the run quietly;
+// a failed input leaves out the trailer and closing, so that a broken run never looks
+// complete. Returns the exit status.
+int runConversion(quilix_converter* converter, TextInput& in);
 
 }  // namespace quilix

@@ -45,8 +45,22 @@ long writeSome(int fd, const char* data, std::size_t size) {
 bool worthRetrying(int, Direction) {
   return errno == EINTR;
 }
-bool isPipe(int fd) {
-  return GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) == FILE_TYPE_PIPE;
+// Whether a read of standard input now would wait: a pipe with nothing in it, or a console.
+bool inputWouldWait(void*) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(0));
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_PIPE: {
+      DWORD available = 0;
+      return !PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) || available == 0;
+    }
+    case FILE_TYPE_CHAR:
+      return true;
+    default:
+      return false;
+  }
+}
+bool mayWait(int fd) {
+  return GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != FILE_TYPE_DISK;
 }
 #else
 long readSome(int fd, char* buffer, std::size_t capacity) {
@@ -67,9 +81,18 @@ bool worthRetrying(int fd, Direction direction) {
   }
   return true;
 }
-bool isPipe(int fd) {
+// Whether a read of standard input now would wait: nothing is ready on it.
+bool inputWouldWait(void*) {
+  pollfd stream{0, POLLIN, 0};
+  int ready;
+  while ((ready = ::poll(&stream, 1, 0)) < 0 && errno == EINTR) {
+  }
+  return ready == 0;
+}
+// Whether reads of `fd` may wait for a writer: anything but a regular file or a block device.
+bool mayWait(int fd) {
   struct stat status;
-  return ::fstat(fd, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+  return ::fstat(fd, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISBLK(status.st_mode));
 }
 #endif
 
@@ -130,7 +153,7 @@ void prepareStandardStreams() {
 }
 
 ByteSource standardInput() {
-  return ByteSource{readStandardInput, nullptr, isPipe(0)};
+  return ByteSource{readStandardInput, mayWait(0) ? inputWouldWait : nullptr, nullptr};
 }
 ByteSink standardOutput() {
   return ByteSink{writeStandardOutput, nullptr};

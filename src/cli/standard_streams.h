@@ -3,7 +3,7 @@
 #pragma once
 
 #include "cli/text_input.h"
-#include "cli/text_output.h"
+#include "common/text_output.h"
 
 namespace quilix {
 
@@ -14,7 +14,7 @@ namespace quilix {
 void prepareStandardStreams();
 
 // Both streams wait, where they were left non-blocking, until they can go on. Standard
-// input is read ahead when it is a pipe.
+// input tells when a read would wait, unless it is a file.
 ByteSource standardInput();
 ByteSink standardOutput();
 

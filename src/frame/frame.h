@@ -3,15 +3,15 @@
 // heading, the trailer with a second time stamp, and the closing tags.
 #pragma once
 
-#include "cli/text_output.h"
+#include "common/text_output.h"
 #include "frame/stamp.h"
 
 namespace quilix {
 
-void writeOpening(TextOutput& out, bool withHead, const char* title,
-                  LocalClock clock = systemLocalTime);
+// The stamps show `fixedTime`, or the clock read anew for each stamp when that is null.
+void writeOpening(TextOutput& out, bool withHead, const char* title, const std::tm* fixedTime);
 void writeHeading(TextOutput& out, const char* title);
-void writeTrailer(TextOutput& out, LocalClock clock = systemLocalTime);
+void writeTrailer(TextOutput& out, const std::tm* fixedTime);
 void writeClosing(TextOutput& out);
 
 }  // namespace quilix

@@ -22,9 +22,10 @@ const char* formatStamp(const std::tm& moment, char (&buffer)[kStampSize]) {
   return buffer;
 }
 
-const char* formatStamp(char (&buffer)[kStampSize], LocalClock clock) {
+const char* formatStamp(char (&buffer)[kStampSize], const std::tm* fixedTime) {
+  if (fixedTime != nullptr) return formatStamp(*fixedTime, buffer);
   std::tm now{};
-  clock(now);
+  systemLocalTime(now);
   return formatStamp(now, buffer);
 }
 

@@ -1,5 +1,5 @@
-// The time stamp of a conversion: the current local time as "%02d-%02d-%02d %02d:%02d.%02d"
-// (years since 1900, month, day, hour, minute, second).
+// The time stamp of a conversion: the local time as "%02d-%02d-%02d %02d:%02d.%02d" (years
+// since 1900, month, day, hour, minute, second).
 #pragma once
 
 #include <cstddef>
@@ -9,16 +9,15 @@ namespace quilix {
 
 inline constexpr std::size_t kStampSize = 80;
 
-// Gives the current local broken-down time; the frame takes it as a parameter so that
-// tests can fix the clock.
-using LocalClock = void (*)(std::tm& now);
-
+// The current local broken-down time; the zero time where the platform cannot convert the
+// clock.
 void systemLocalTime(std::tm& now);
 
 // Fills `buffer` with the stamp of `moment` and gives `buffer` back.
 const char* formatStamp(const std::tm& moment, char (&buffer)[kStampSize]);
 
-// Fills `buffer` with the stamp of the clock's current time and gives `buffer` back.
-const char* formatStamp(char (&buffer)[kStampSize], LocalClock clock = systemLocalTime);
+// Fills `buffer` with the stamp of `fixedTime`, or of the clock read now when that is null,
+// and gives `buffer` back.
+const char* formatStamp(char (&buffer)[kStampSize], const std::tm* fixedTime);
 
 }  // namespace quilix

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/settings.h"
+#include "common/settings.h"
 #include "oracle/reference_body.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "body/encoder.h"
-#include "cli/settings.h"
+#include "common/settings.h"
 
 namespace quilix::oracle {
 

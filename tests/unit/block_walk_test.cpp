@@ -33,7 +33,7 @@ TEST_P(BlockWalk, EveryShortSequenceGivesTheBodyOfThePlainModel) {
   auto out = std::make_unique<TextOutput>(sink.sink());
   // Every paragraph mark, each with entities and without, since the walk is compiled for each.
   for (const char* letters : {"sd", "sdi", "T", "Ti", "sde", "sdei", "Te", "Tei"}) {
-    const Settings settings = settingsFor(letters);
+    const auto settings = settingsFor(letters);
     for (const std::string& prefix : kPrefixes) {
       std::string input = prefix;
       // Counts through every sequence of up to kLongest letters of the alphabet.

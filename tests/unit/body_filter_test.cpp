@@ -132,7 +132,7 @@ QUILIX_TEST_EACH_VARIANT(BodyFilterTest);
 
 TEST_P(BodyFilterTest, GivesTheBodyOfEachCaseHoweverItIsFed) {
   for (const BodyCase& c : kBodyCases) {
-    const Settings settings = settingsFor(c.letters);
+    const auto settings = settingsFor(c.letters);
     const std::string expected = dosLines(c.body);
     for (Feed feed : {Feed::kBytes, Feed::kWhole, Feed::kPieces}) {
       EXPECT_EQ(filterBody(*GetParam(), settings, c.input, feed), expected)

@@ -57,8 +57,11 @@ TEST(CommandLine, GivesTheSettingsOrTheUsageScreen) {
   for (const CommandLineCase& c : kCases) {
     std::vector<const char*> argv{"quilix"};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    quilix_options options;
+    const bool parsed = parseCommandLine(static_cast<int>(argv.size()), argv.data(), options);
+    // The options as the library reads them: every letter that parses is one it takes.
     Settings settings;
-    const bool parsed = parseCommandLine(static_cast<int>(argv.size()), argv.data(), settings);
+    EXPECT_EQ(settingsOf(&options, settings), parsed);
     std::string shown;
     for (const char* a : c.arguments) shown += std::string("'") + a + "' ";
     EXPECT_EQ(parsed, !c.usage) << shown;
@@ -73,8 +76,10 @@ TEST(CommandLine, CutsALongTitleToItsFirst79Bytes) {
   for (std::size_t size : {79u, 80u, 200u}) {
     const std::string title = k79 + std::string(size - 79, 'y');
     const char* argv[] = {"quilix", title.c_str()};
+    quilix_options options;
+    ASSERT_TRUE(parseCommandLine(2, argv, options));
     Settings settings;
-    ASSERT_TRUE(parseCommandLine(2, argv, settings));
+    ASSERT_TRUE(settingsOf(&options, settings));
     EXPECT_EQ(std::string(settings.title), k79) << size;
   }
 }

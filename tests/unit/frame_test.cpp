@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/build_info.h"
+#include "common/build_info.h"
 #include "support.h"
 
 namespace quilix {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -43,7 +42,7 @@ std::string documentEnd(const Settings& s) {
 
 // The document of `input`: the document of an empty input with the body put in before its
 // trailer and closing.
-std::string expectedDocument(const Settings& s, const std::string& bodyText) {
+std::string expectedDocument(const testing::TestSettings& s, const std::string& bodyText) {
   const std::string empty = convert(s, "");
   const std::string end = documentEnd(s);
   EXPECT_GE(empty.size(), end.size());
@@ -120,7 +119,7 @@ TEST_P(Limits, EveryByteValueUnderEveryLetterCombinationFollowsTheRules) {
   const std::vector<std::string> inputs = everyByteInputs();
   for (unsigned mask = 0; mask < 128; ++mask) {
     const std::string letters = lettersOf(mask);
-    const Settings settings = settingsFor(letters, "Title");
+    const auto settings = settingsFor(letters, "Title");
     // Only "T", "e" and "i" change the body; the other letters are read in whole pieces.
     const bool bodyLettersOnly = (mask & ~0x43u) == 0;
     for (const std::string& input : inputs) {
@@ -142,7 +141,7 @@ TEST_P(Limits, EveryByteValueUnderEveryLetterCombinationFollowsTheRules) {
 TEST_P(Limits, EndOfTextAtEveryPositionEndsTheInputThere) {
   const std::string text = "ab\r\n\r\ncd \xe9\x01<\r\n\r\n\r\nx\r";
   for (const char* letters : {"", "T", "i", "sd", "e"}) {
-    const Settings settings = settingsFor(letters, "Notes");
+    const auto settings = settingsFor(letters, "Notes");
     for (std::size_t at = 0; at <= text.size(); ++at) {
       const std::string head = text.substr(0, at);
       const std::string input = head + "\x1a" + text.substr(at) + "\x1amore";
@@ -156,27 +155,6 @@ TEST_P(Limits, EndOfTextAtEveryPositionEndsTheInputThere) {
             << letters << " at " << at;
       }
     }
-  }
-}
-
-TEST_P(Limits, NothingAfterTheEndOfTextIsRead) {
-  // A read after the end of text would fail; the conversion never makes it, reading in turn
-  // or ahead.
-  for (const bool readAhead : testing::kReadingModes) {
-    testing::ChunkedSource source{
-        "ab\x1a"
-        "cd",
-        {3, 2},
-        EIO};
-    testing::StringSink sink;
-    auto in = std::make_unique<TextInput>(source.source(readAhead));
-    auto out = std::make_unique<TextOutput>(sink.sink());
-    runConversion(settingsFor("sd"), *in, *out, testing::fixedClock, *GetParam());
-    out->flush();
-    EXPECT_FALSE(in->failed()) << testing::readingModeName(readAhead);
-    in.reset();  // the reading thread has ended
-    EXPECT_EQ(source.piece, 1u) << testing::readingModeName(readAhead);
-    EXPECT_EQ(sink.bytes, dosLines("\n<P>\nab")) << testing::readingModeName(readAhead);
   }
 }
 
@@ -200,7 +178,7 @@ const TitleCase kTitleCases[] = {
 
 TEST(Titles, AreWrittenAsTypedWithTheirLineFeedsEnded) {
   for (const TitleCase& c : kTitleCases) {
-    const Settings settings = settingsFor("t", c.typed);
+    const auto settings = settingsFor("t", c.typed);
     const std::string document = convert(settings, "x");
     const std::string kept = dosLines(c.kept);
     EXPECT_NE(document.find("\r\n<TITLE>\r\n" + kept + "\r\n</TITLE>\r\n"), std::string::npos)

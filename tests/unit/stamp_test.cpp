@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace quilix {
 namespace {
 
@@ -32,16 +34,28 @@ TEST(Stamp, FormatsTheBrokenDownTime) {
   }
 }
 
-TEST(Stamp, ReadsTheClockItIsGiven) {
+TEST(Stamp, ShowsTheFixedTimeOrElseTheClock) {
+  std::tm moment{};
+  moment.tm_year = 126;
+  moment.tm_mon = 11;
+  moment.tm_mday = 22;
   char buffer[kStampSize];
-  const char* stamp = formatStamp(buffer, [](std::tm& now) {
-    now = std::tm{};
-    now.tm_year = 126;
-    now.tm_mon = 11;
-    now.tm_mday = 22;
-  });
+  const char* stamp = formatStamp(buffer, &moment);
   EXPECT_EQ(stamp, buffer);
   EXPECT_STREQ(stamp, "126-12-22 00:00.00");
+
+  std::tm before{};
+  systemLocalTime(before);
+  char expected[kStampSize];
+  formatStamp(before, expected);
+  // The clock may pass a second between the two readings; ten tries rule that out.
+  bool same = false;
+  for (int attempt = 0; attempt < 10 && !same; ++attempt) {
+    systemLocalTime(before);
+    formatStamp(before, expected);
+    same = std::string(formatStamp(buffer, nullptr)) == expected;
+  }
+  EXPECT_TRUE(same) << buffer << " is not the clock's " << expected;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Test helpers: the adapters over strings, and a converter run entirely in memory.
+// Test helpers: the adapters over strings, and the library's converter run in memory.
 #pragma once
 
 #include <algorithm>
@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "body/block_variants.h"
-#include "cli/command_line.h"
-#include "cli/run.h"
-#include "cli/settings.h"
 #include "cli/text_input.h"
-#include "cli/text_output.h"
+#include "common/settings.h"
+#include "common/text_output.h"
+#include "lib/converter.h"
+#include "quilix.h"
 
 namespace quilix::testing {
 
@@ -52,49 +52,74 @@ struct ChunkedSource {
     self->offset += size;
     return static_cast<long>(size);
   }
-  // Read ahead on a thread of the input's own, as a pipe is, or in turn.
-  ByteSource source(bool readAhead = false) { return ByteSource{read, this, readAhead}; }
+  // A source that never waits, as a file; or one that says whether a read would wait
+  // (as a pipe does), from `waits`, and counts the times it was asked.
+  ByteSource source() { return ByteSource{read, nullptr, this}; }
+  bool waits = false;
+  std::size_t waitChecks = 0;
+  static bool wouldWait(void* context) {
+    auto* self = static_cast<ChunkedSource*>(context);
+    ++self->waitChecks;
+    return self->waits;
+  }
+  ByteSource pipeSource() { return ByteSource{read, wouldWait, this}; }
 };
 
-// The two ways the input reads its source, for the tests that run both.
-inline constexpr bool kReadingModes[] = {false, true};
-inline const char* readingModeName(bool readAhead) {
-  return readAhead ? "read ahead" : "read in turn";
-}
+// The letters and title of a conversion as the library takes them, and the settings they
+// give, for the model and the checks.
+struct TestSettings : Settings {
+  std::string flags;
+  std::string typedTitle;
+};
 
-inline Settings settingsFor(const std::string& letters, const std::string& title = "") {
-  std::vector<const char*> argv{"quilix"};
-  const std::string options = "-" + letters;
-  argv.push_back(options.c_str());
-  argv.push_back(title.c_str());
-  Settings settings;
-  parseCommandLine(static_cast<int>(argv.size()), argv.data(), settings);
+inline TestSettings settingsFor(const std::string& letters, const std::string& title = "") {
+  TestSettings settings;
+  settings.flags = letters;
+  settings.typedTitle = title;
+  const quilix_options options{letters.c_str(), title.c_str(), nullptr};
+  settingsOf(&options, settings);
   return settings;
 }
 
-// A fixed clock: 1 March 2025, 09:05:07.
-inline void fixedClock(std::tm& now) {
-  now = std::tm{};
-  now.tm_year = 125;
-  now.tm_mon = 2;
-  now.tm_mday = 1;
-  now.tm_hour = 9;
-  now.tm_min = 5;
-  now.tm_sec = 7;
+// A fixed moment: 1 March 2025, 09:05:07.
+inline std::tm fixedTime() {
+  std::tm moment{};
+  moment.tm_year = 125;
+  moment.tm_mon = 2;
+  moment.tm_mday = 1;
+  moment.tm_hour = 9;
+  moment.tm_min = 5;
+  moment.tm_sec = 7;
+  return moment;
 }
 inline constexpr char kFixedStamp[] = "125-03-01 09:05.07";
 
-// The whole conversion in memory, with the input in the given pieces, the body walked by
+using ConverterHandle = std::unique_ptr<quilix_converter, decltype(&quilix_free)>;
+
+// A converter for `settings` at the fixed time that writes to `sink`, its body walked by
 // the block code of `variant`.
-inline std::string convert(const Settings& settings, const std::string& input,
+inline ConverterHandle converterFor(const TestSettings& settings, StringSink& sink,
+                                    const BlockVariant& variant = chosenBlockVariant()) {
+  const std::tm time = fixedTime();
+  const quilix_options options{settings.flags.c_str(), settings.typedTitle.c_str(), &time};
+  return ConverterHandle(newConverter(&options, StringSink::deliver, &sink, variant), quilix_free);
+}
+
+// The whole conversion in memory, the input fed in the given pieces (the last size
+// repeats), the body walked by the block code of `variant`.
+inline std::string convert(const TestSettings& settings, const std::string& input,
                            std::vector<std::size_t> pieces = {1u << 20},
                            const BlockVariant& variant = chosenBlockVariant()) {
-  ChunkedSource source{input, std::move(pieces)};
   StringSink sink;
-  auto in = std::make_unique<TextInput>(source.source());
-  auto out = std::make_unique<TextOutput>(sink.sink());
-  runConversion(settings, *in, *out, fixedClock, variant);
-  out->flush();
+  const ConverterHandle converter = converterFor(settings, sink, variant);
+  std::size_t offset = 0;
+  for (std::size_t piece = 0; offset < input.size(); ++piece) {
+    const std::size_t size =
+        std::min(pieces[std::min(piece, pieces.size() - 1)], input.size() - offset);
+    quilix_feed(converter.get(), input.data() + offset, size);
+    offset += size;
+  }
+  quilix_finish(converter.get());
   return sink.bytes;
 }
 

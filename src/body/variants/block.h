@@ -11,7 +11,7 @@
 
 #include "body/filter_rules.h"
 #include "body/stop_forms.h"
-#include "cli/text_output.h"
+#include "common/text_output.h"
 
 // The vector helpers of a variant are always inlined: called from code outside its target
 // region they do not compile, instead of running with another calling convention.
@@ -27,8 +27,8 @@ static_assert(kBlockSize == 8 * sizeof(BlockMask));
 // With entities off, the bytes that may need the walk's attention are those up to the end
 // of text: the line ends, the control bytes, the white space other than the space, and the
 // end of text itself. With entities on, every byte below the space is among them.
-inline constexpr unsigned char kLastRawStopByte = rules::kEndOfText;
-static_assert(rules::kEndOfText > '\r' && rules::kEndOfText < ' ');
+inline constexpr unsigned char kLastRawStopByte = kEndOfText;
+static_assert(kEndOfText > '\r' && kEndOfText < ' ');
 
 // The bits of `mask` from `offset` (0 to 255) on, with shifts; a variant whose processor has
 // BMI2 names its own `keepFrom`, and the others take this one or the table below.

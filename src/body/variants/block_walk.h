@@ -35,13 +35,13 @@ constexpr unsigned char kFiller = 'x';
 // end of text. Up to the end of text, from a mask of those bytes: one test, not four.
 constexpr std::uint32_t buildOrdinaryControls() {
   std::uint32_t mask = 0;
-  for (unsigned c = '\t'; c < rules::kEndOfText; ++c)
+  for (unsigned c = '\t'; c < kEndOfText; ++c)
     if (c != '\n' && c != '\r') mask |= std::uint32_t{1} << c;
   return mask;
 }
 QUILIX_BLOCK_INLINE bool isOrdinaryAfterLineEnd(unsigned char c) {
   constexpr std::uint32_t kOrdinaryControls = buildOrdinaryControls();
-  return c > rules::kEndOfText || (kOrdinaryControls >> c & 1) != 0;
+  return c > kEndOfText || (kOrdinaryControls >> c & 1) != 0;
 }
 
 // Where the walk is within a piece of input.
@@ -228,7 +228,7 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
         next = takeLineEnd(w, at, at + 1);
       } else if (stopByte == '\n') {
         next = takeLineEnd(w, at, at);
-      } else if (stopByte == rules::kEndOfText) {
+      } else if (stopByte == kEndOfText) {
         return at;
       } else {
         // A CR before anything but LF takes only itself.

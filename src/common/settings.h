@@ -1,4 +1,5 @@
-// The run's settings, built once from the command line and only read afterwards.
+// The settings of one conversion: the switches of the option letters and the title, made
+// once and only read afterwards.
 #pragma once
 
 #include <cstddef>
@@ -18,5 +19,12 @@ struct Settings {
   bool indentParagraphs = false;  // "i": paragraphs start with indents
   char title[kTitleCapacity + 1] = {};
 };
+
+// Turns on the switch of each letter of `letters`, up to its terminating zero. False at the
+// first "?" or other letter that is not an option letter; the letters after it are not read.
+bool applyOptionLetters(const char* letters, Settings& settings);
+
+// Keeps `text` as the title, cut to its first kTitleCapacity bytes.
+void setTitle(const char* text, Settings& settings);
 
 }  // namespace quilix

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/text_conventions.h"
+
 namespace quilix {
 
 // Where the buffered bytes go. `deliver` writes all `size` bytes and returns 0, or returns
@@ -16,9 +18,6 @@ struct ByteSink {
   int (*deliver)(void* context, const char* data, std::size_t size);
   void* context;
 };
-
-// The line end that every LF becomes.
-inline constexpr char kLineEnd[] = {'\r', '\n'};
 
 // A fixed text with its LF bytes already turned into line ends, worked out at compile
 // time, so that hot paths can copy it in one step.
@@ -76,8 +75,9 @@ class TextOutput {
  public:
   // The buffer is handed to the sink when a claim no longer fits in it, so that every
   // delivery but the last holds more than kCapacity less the largest claim (the body filter
-  // claims 241,792 bytes for each 4 KiB of input: deliveries of 276 to 512 KiB).
-  static constexpr std::size_t kCapacity = 512 * 1024;
+  // claims 241,792 bytes for each 4 KiB of input: deliveries of 148 to 384 KiB). The size
+  // keeps a converter, which holds this buffer, within 512 KiB.
+  static constexpr std::size_t kCapacity = 384 * 1024;
 
   explicit TextOutput(ByteSink sink) : sink_(sink) {}
   TextOutput(const TextOutput&) = delete;

@@ -1,4 +1,4 @@
-#include "cli/text_output.h"
+#include "common/text_output.h"
 
 #include <algorithm>
 

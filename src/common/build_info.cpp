@@ -1,4 +1,4 @@
-#include "cli/build_info.h"
+#include "common/build_info.h"
 
 // The build may pin the date and time (reproducible builds), in a header it writes at every
 // build or as macros of its own; otherwise the compiler's __DATE__ and __TIME__ give the
