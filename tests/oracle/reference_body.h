@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "body/encoder.h"
 #include "common/settings.h"
+#include "oracle/reference_form.h"
 
 namespace quilix::oracle {
 
@@ -51,7 +51,7 @@ inline std::string referenceBody(const Settings& settings, std::string_view raw)
     } else if (settings.noEntities) {
       body += static_cast<char>(c);
     } else {
-      emit(encodedForm(c));
+      emit(referenceForm(c));
     }
     column += 1;
     if (c >= 0x80 && !settings.noEntities) column += 6;
