@@ -34,17 +34,15 @@ if(QUILIX_HAS_RELRO_NOW)
   add_link_options("LINKER:-z,relro,-z,now")
 endif()
 
-# Position-independent code as for a program (-fPIE, not the -fPIC of CMake's property for
-# libraries, which lets the compiler inline less), so that the program can be placed at a
-# random address. Not for a static program (the cross-compiled ARM build): -static with -pie
-# would take the start files of a dynamic one.
+# Position-independent code: -fPIE and -pie for the program, so that it can be placed at a
+# random address, and -fPIC for the library's objects, which the shared library needs. With
+# every symbol of the library hidden but its C interface, -fPIC inlines as much as -fPIE. Not
+# for a static program (the cross-compiled ARM build): -static with -pie would take the start
+# files of a dynamic one.
 if(NOT CMAKE_EXE_LINKER_FLAGS MATCHES "(^| )-static( |$)")
-  check_cxx_compiler_flag(-fPIE QUILIX_HAS_FPIE)
-  check_linker_flag(CXX -pie QUILIX_HAS_PIE)
-  if(QUILIX_HAS_FPIE AND QUILIX_HAS_PIE)
-    add_compile_options(-fPIE)
-    add_link_options(-pie)
-  endif()
+  include(CheckPIESupported)
+  check_pie_supported(LANGUAGES CXX)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 endif()
 
 # Fortification works only where the compiler optimises. Level 3 where the compiler and the

@@ -63,6 +63,11 @@ QUILIX_API quilix_converter *quilix_new(const struct quilix_options *options, qu
  * gives -1. */
 QUILIX_API int quilix_feed(quilix_converter *converter, const void *data, size_t size);
 
+/* Whether the text has ended: 1 once an end of text (the byte 0x1A) has been fed, after
+ * which further bytes are ignored and a caller may stop reading its source; 0 before, and
+ * for a NULL converter. */
+QUILIX_API int quilix_text_ended(const quilix_converter *converter);
+
 /* Writes every byte converted so far; the conversion goes on with the next feed. Returns 0,
  * or the writer's value once it has failed. A NULL converter gives -1. */
 QUILIX_API int quilix_flush(quilix_converter *converter);

@@ -29,6 +29,7 @@ class BodyFilter {
     ended_ = ended_ || !filterSpan_(state_, mode_, out_, data, size);
     return !ended_;
   }
+  bool ended() const { return ended_; }
 
  private:
   FilterMode mode_;

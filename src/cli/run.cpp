@@ -1,9 +1,6 @@
 #include "cli/run.h"
 
-#include <cstring>
-
 #include "cli/standard_streams.h"
-#include "common/text_conventions.h"
 
 namespace quilix {
 
@@ -25,7 +22,7 @@ int runConversion(quilix_converter* converter, TextInput& in) {
     if (!in.next(span)) break;
     if (const int error = quilix_feed(converter, span.data, span.size)) return outputFailed(error);
     // Nothing after an end of text is read.
-    if (std::memchr(span.data, kEndOfText, span.size) != nullptr) break;
+    if (quilix_text_ended(converter)) break;
   }
   if (in.failed()) {
     // What was converted is written first: a write failure is the reason to name.

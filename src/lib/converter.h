@@ -27,6 +27,8 @@ class Converter {
   int feed(const unsigned char* data, std::size_t size);
   int flush();
   int finish();
+  // Whether an end of text was fed: the filter takes nothing from there on.
+  bool textEnded() const { return filter_.ended(); }
 
  private:
   const std::tm* fixedTime() const { return hasFixedTime_ ? &fixedTime_ : nullptr; }

@@ -39,6 +39,10 @@ int quilix_feed(quilix_converter* converter, const void* data, size_t size) {
   return converter->feed(static_cast<const unsigned char*>(data), size);
 }
 
+int quilix_text_ended(const quilix_converter* converter) {
+  return converter != nullptr && converter->textEnded() ? 1 : 0;
+}
+
 int quilix_flush(quilix_converter* converter) {
   return converter == nullptr ? -1 : converter->flush();
 }

@@ -27,10 +27,14 @@ from checklist import Failure, failure_of, program_command, report  # noqa: E402
 # A run that does not end within this time is taken to hang; no case needs more than a
 # fraction of it.
 HANG_SECONDS = 60
-# The program's output buffer is 512 KiB, and it is written out once the next claim of room
-# (at most 241,792 bytes, for 4,096 bytes of input) no longer fits: every write but the last
-# hands over more than the difference.
-FULL_WRITE = 512 * 1024 - 241792
+# The program's output buffer is 384 KiB, and from a file it is written out once the next
+# claim of room (at most 241,792 bytes, for 4,096 bytes of input) no longer fits: every write
+# but the last hands over more than the difference.
+FULL_WRITE = 384 * 1024 - 241792
+# A writer that pauses: the run must act on what it has by then, within this time (an
+# emulator's is longer).
+PAUSED_SECONDS = 1.0
+PAUSED_SECONDS_EMULATED = 10.0
 
 STAMP = re.compile(rb"\d{2,3}-\d{2}-\d{2} \d{2}:\d{2}\.\d{2}")
 
@@ -381,6 +385,100 @@ def check_nonblocking_input(command):
     expect_document(received, expected)
 
 
+PLAIN = b"Plain text, line after line, and no byte that takes more room.\r\n"
+
+
+def paused_writer(process, size, text=SAMPLE):
+    """Sends `size` bytes of `text`, repeated, into the program's input and keeps the pipe
+    open: the writer pauses. Returns a function that ends the pause by closing the pipe."""
+    block = (text * (size // len(text) + 1))[:size]
+    try:
+        process.stdin.write(block)
+        process.stdin.flush()
+    except (BrokenPipeError, OSError):
+        pass  # the program ended already, which its status tells
+
+    def close():
+        try:
+            process.stdin.close()
+        except OSError:
+            pass
+        process.stdin = None
+    return close
+
+
+def wait_within(process, seconds, what):
+    try:
+        process.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"still running {seconds} s after {what}, while the writer pauses")
+
+
+def check_paused_writer_failing_output(command, emulated, windows):
+    """A writer that sends 300 KB and pauses, into an output that fails: a full disk, and a
+    reader that went away with SIGPIPE at its default and ignored. The run ends at once,
+    not when the writer closes its end."""
+    seconds = PAUSED_SECONDS_EMULATED if emulated else PAUSED_SECONDS
+    for how, disposition in [("a full disk", None)] + SIGPIPE_DISPOSITIONS:
+        if how == "a full disk":
+            output = open("/dev/full", "wb")
+        else:
+            read_end, write_end = os.pipe()
+            os.close(read_end)
+            output = os.fdopen(write_end, "wb")
+        try:
+            process = start(command, ["-T"], stdout=output, preexec_fn=disposition)
+        finally:
+            output.close()
+        # Plain text: its document is smaller than the output buffer, which only a write
+        # before the next read hands over.
+        close = paused_writer(process, 300_000, PLAIN)
+        try:
+            wait_within(process, seconds, f"the output failed ({how})")
+        finally:
+            close()
+            status, stderr = finish(process)
+        if how == "a full disk":
+            expect_failure(status, stderr, OUTPUT, strerror(errno.ENOSPC, emulated))
+        else:
+            expect_quiet_end(status, stderr, disposition is not None, windows)
+
+
+def check_paused_writer_live_reader(command, emulated):
+    """A writer that sends some text and pauses: the reader sees the converted text (the
+    opening and the body up to the pause) while the writer is paused, and the whole document
+    once it closes its end."""
+    seconds = PAUSED_SECONDS_EMULATED if emulated else PAUSED_SECONDS
+    text = SAMPLE * 20
+    expected = normal_run(command, ["-t", "Notes"], text)
+    process = start(command, ["-t", "Notes"], stdout=subprocess.PIPE)
+    close = paused_writer(process, len(text))
+    received = bytearray()
+    body_end = expected.rfind(b"\r\n<P>\r\n<TT>")
+    deadline = time.monotonic() + seconds
+    try:
+        os.set_blocking(process.stdout.fileno(), False)
+        while len(received) < body_end and time.monotonic() < deadline:
+            try:
+                piece = os.read(process.stdout.fileno(), 65536)
+            except BlockingIOError:
+                time.sleep(0.01)
+                continue
+            if not piece:
+                break
+            received += piece
+        if len(received) < body_end:
+            raise Failure(f"{len(received)} of the {body_end} bytes before the trailer "
+                          f"arrived within {seconds} s while the writer pauses")
+        os.set_blocking(process.stdout.fileno(), True)
+    finally:
+        close()
+    rest, stderr = process.communicate(timeout=HANG_SECONDS)
+    received += rest
+    expect_success(process.returncode, stderr)
+    expect_document(received, expected)
+
+
 def checks(command, emulated, windows):
     """Every check as (name, function of no arguments)."""
     listed = [(case[0], lambda c=case: check_stream_failure(command, emulated, c))
@@ -405,6 +503,10 @@ def checks(command, emulated, windows):
         ("a slow reader with short writes", lambda: check_slow_reader(command, emulated)),
         ("standard output left non-blocking", lambda: check_nonblocking_output(command)),
         ("standard input left non-blocking", lambda: check_nonblocking_input(command)),
+        ("a paused writer and a failing output",
+         lambda: check_paused_writer_failing_output(command, emulated, windows)),
+        ("a paused writer and a live reader",
+         lambda: check_paused_writer_live_reader(command, emulated)),
     ]
     return listed
 

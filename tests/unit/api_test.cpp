@@ -70,6 +70,7 @@ TEST(Api, RefusesWhatTheProgramAnswersWithItsUsageScreen) {
   EXPECT_EQ(quilix_feed(nullptr, "a", 1), -1);
   EXPECT_EQ(quilix_flush(nullptr), -1);
   EXPECT_EQ(quilix_finish(nullptr), -1);
+  EXPECT_EQ(quilix_text_ended(nullptr), 0);
   EXPECT_STREQ(quilix_version(), "2.2");
 }
 
@@ -162,11 +163,11 @@ TEST(Api, IgnoresBytesAfterTheEndOfTextAndStillEndsTheDocument) {
   RecordingWriter writer;
   const quilix_options options = optionsFor("", "Notes");
   quilix_converter* converter = quilix_new(&options, RecordingWriter::write, &writer);
-  ASSERT_EQ(quilix_feed(converter,
-                        "ab\x1a"
-                        "cd",
-                        5),
-            0);
+  ASSERT_EQ(quilix_feed(converter, "ab", 2), 0);
+  EXPECT_EQ(quilix_text_ended(converter), 0);
+  const char ended[] = {'\x1a', 'c', 'd'};
+  ASSERT_EQ(quilix_feed(converter, ended, sizeof ended), 0);
+  EXPECT_EQ(quilix_text_ended(converter), 1);
   ASSERT_EQ(quilix_feed(converter, "ef", 2), 0);
   ASSERT_EQ(quilix_finish(converter), 0);
   EXPECT_EQ(quilix_feed(converter, "gh", 2), 0) << "after the finish, nothing more";
