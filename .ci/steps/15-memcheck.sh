@@ -23,7 +23,7 @@ if ! grep -q '</HTML>' "$out"; then
   exit 1
 fi
 
-# Through a pipe, which a second thread reads ahead.
+# Through a pipe, where the program asks before each read whether it would wait.
 cat examples/sample.txt | memcheck -t "Notes from the cafe" > "$out"
 if ! grep -q '</HTML>' "$out"; then
   echo "15-memcheck: the document of the sample through a pipe is not complete" >&2

@@ -11,6 +11,8 @@
 struct quilix_converter : quilix::Converter {
   using Converter::Converter;
 };
+// The memory a converter takes, all of it when it is made.
+static_assert(sizeof(quilix_converter) <= 512 * 1024);
 
 namespace quilix {
 
