@@ -29,14 +29,18 @@ long readSome(int fd, char* buffer, std::size_t capacity) {
   return _read(fd, buffer, static_cast<unsigned>(capacity > INT_MAX ? INT_MAX : capacity));
 }
 long writeSome(int fd, const char* data, std::size_t size) {
+  // Cleared first, so that the system's error read below is this write's: wine may fail a
+  // write without setting one, and leave the error of an earlier call (PeekNamedPipe's).
+  SetLastError(ERROR_SUCCESS);
+  _doserrno = 0;
   const long count = _write(fd, data, static_cast<unsigned>(size > INT_MAX ? INT_MAX : size));
   // The runtime turns a write to a pipe whose reader has closed it into EINVAL, which other
   // failures give too; the system's own error tells them apart. Windows gives
-  // ERROR_NO_DATA, wine ERROR_PIPE_NOT_CONNECTED, or no error at all (ERROR_SUCCESS) for
-  // a write that the reader's close cut short.
+  // ERROR_NO_DATA, wine ERROR_PIPE_NOT_CONNECTED or ERROR_BROKEN_PIPE, or no error at all
+  // (ERROR_SUCCESS) for a write that the reader's close cut short.
   if (count < 0 && errno == EINVAL &&
       (_doserrno == ERROR_NO_DATA || _doserrno == ERROR_PIPE_NOT_CONNECTED ||
-       _doserrno == ERROR_SUCCESS)) {
+       _doserrno == ERROR_BROKEN_PIPE || _doserrno == ERROR_SUCCESS)) {
     errno = EPIPE;
   }
   return count;
