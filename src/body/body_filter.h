@@ -15,8 +15,7 @@ namespace quilix {
 class BodyFilter {
  public:
   // The filter for `settings`, walking its input with the block code of `variant`.
-  BodyFilter(const Settings& settings, TextOutput& out,
-             const BlockVariant& variant = chosenBlockVariant())
+  BodyFilter(const Settings& settings, TextOutput& out, const BlockVariant& variant)
       : mode_(filterModeOf(settings)), out_(out), filterSpan_(variant.filterSpan) {}
 
   // Takes one input byte and writes what it produces. False once the text has ended: an end
