@@ -8,6 +8,16 @@
 #
 # Installed together, the rules give a prefix that C programs build against through
 # pkg-config or find_package(Quilix).
+#
+# On Debian and its derivatives the libraries go into the folder of the target's multiarch
+# tuple (lib/x86_64-linux-gnu) under any prefix, as Debian's own packages have them and as
+# its pkg-config and loader look for them; GNUInstallDirs chooses it only for the prefix
+# /usr, and cpack packs under /usr whatever the build's prefix.
+if(NOT DEFINED CMAKE_INSTALL_LIBDIR AND CMAKE_SYSTEM_NAME STREQUAL "Linux"
+   AND CMAKE_LIBRARY_ARCHITECTURE AND EXISTS /etc/debian_version)
+  set(CMAKE_INSTALL_LIBDIR "lib/${CMAKE_LIBRARY_ARCHITECTURE}" CACHE PATH
+      "Object code libraries (lib/${CMAKE_LIBRARY_ARCHITECTURE})")
+endif()
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
