@@ -94,10 +94,12 @@ if(DEFINED CPACK_TEMPORARY_INSTALL_DIRECTORY)
       execute_process(COMMAND "${CPACK_QUILIX_DPKG_SHLIBDEPS}" -O --ignore-missing-info
                               "${shared}"
                       WORKING_DIRECTORY "${folder}" RESULT_VARIABLE failed
-                      OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+                      OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE
+                      ERROR_VARIABLE messages)
       file(REMOVE_RECURSE "${folder}")
+      # Its warning that the library is not in a package's folder yet is no news here.
       if(failed OR NOT found MATCHES "^shlibs:Depends=(.+)$")
-        message(FATAL_ERROR "dpkg-shlibdeps found no dependencies of ${shared}")
+        message(FATAL_ERROR "dpkg-shlibdeps found no dependencies of ${shared}:\n${messages}")
       endif()
       set(CPACK_DEBIAN_LIBRARY_PACKAGE_DEPENDS "${CMAKE_MATCH_1}")
     endif()
