@@ -107,6 +107,12 @@ if(DEFINED CPACK_TEMPORARY_INSTALL_DIRECTORY)
   return()
 endif()
 
+# Packages are made of Quilix's own build only, not of a project that takes it in with
+# add_subdirectory: that project's packaging is its own.
+if(NOT CMAKE_SOURCE_DIR STREQUAL PROJECT_SOURCE_DIR)
+  return()
+endif()
+
 set(QUILIX_PACKAGE_MAINTAINER "Quilix authors <${QUILIX_CONTACT}>" CACHE STRING
     "Maintainer named in the Debian package")
 
