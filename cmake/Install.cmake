@@ -79,7 +79,8 @@ install(EXPORT QuilixTargets NAMESPACE Quilix:: DESTINATION ${quilix_cmake_dir}
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/QuilixConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/cmake/QuilixConfig.cmake
   INSTALL_DESTINATION ${quilix_cmake_dir})
-# A 2.x build takes any 2.y with y at least x: the interface only grows within soname 1.
+# find_package(Quilix 2.1) takes an installed 2.2 but not a 3.0: within one major version
+# the interface only grows.
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/cmake/QuilixConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/cmake/QuilixConfig.cmake

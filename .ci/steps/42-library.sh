@@ -125,6 +125,24 @@ found=$(sed -n 's/^Quilix_DIR:PATH=//p' "$client/CMakeCache.txt")
 [ "$found" = "$libdir/cmake/Quilix" ] || fail "find_package(Quilix) took $found"
 cmake --build "$client" >"$work/client.log" 2>&1 ||
   { cat "$work/client.log" >&2; fail "embed.c does not build with find_package(Quilix)"; }
+# The package's version: 2.2 for a request of 2.0, none for one of 3.
+versions=$work/versions
+mkdir "$versions"
+cat >"$versions/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.20)
+project(versions C)
+find_package(Quilix 2.0 REQUIRED)
+message(STATUS "Quilix ${Quilix_VERSION}")
+find_package(Quilix 3 QUIET)
+if(Quilix_FOUND)
+  message(FATAL_ERROR "find_package(Quilix 3) took Quilix ${Quilix_VERSION}")
+endif()
+EOF
+if ! cmake -S "$versions" -B "$versions/build" -DCMAKE_PREFIX_PATH="$prefix" \
+  >"$work/versions.log" 2>&1 || ! grep -q -x -- '-- Quilix 2.2' "$work/versions.log"; then
+  cat "$work/versions.log" >&2
+  fail "find_package(Quilix) gave the wrong versions"
+fi
 cp "$client/embed" "$work/embed-cmake"
 cp "$client/embed_static" "$work/embed-cmake-static"
 clients=(embed-pc embed-pc-static embed-cmake embed-cmake-static)
@@ -138,7 +156,7 @@ for name in "${clients[@]}"; do
   esac
   if grep -q -E '^lib(stdc\+\+|gcc_s)\.' <<<"$needed"; then fail "$name needs the C++ runtime"; fi
 done
-echo "built: ${clients[*]}"
+echo "built: ${clients[*]}; find_package(Quilix 2.0) gives 2.2, find_package(Quilix 3) none"
 
 echo "--- the clients' documents against the program's"
 export LD_LIBRARY_PATH=$libdir TZ=UTC0
