@@ -3,8 +3,8 @@
 # examples/embed.c built against that prefix through pkg-config (shared, and static from
 # libquilix.a) and through find_package(Quilix) (Quilix::quilix and Quilix::quilix_static);
 # each client's documents of varied texts, letters and titles compared with the installed
-# program's; the shared library's exports and soname; the static library's needs; and the
-# header compiled alone as C99 and as C++11.
+# program's; the example of quilix.3 built and run; the shared library's exports and soname;
+# the static library's needs; and the header compiled alone as C99 and as C++11.
 #
 # The clients stamp their documents with a fixed time and the program with the clock: under
 # faketime (Debian: faketime) the program's clock shows the same time and the documents are
@@ -234,6 +234,23 @@ done
 [ "$(grep -a -c -F "$stamp" "$work/got")" -eq 2 ] ||
   fail "embed's document does not show $stamp in both stamps"
 echo "$cases documents of each client are the program's; the stamps show $stamp"
+
+echo "--- the example of quilix.3"
+# The first example of the manual, as a reader copies it from the page: it builds and writes
+# embed's document (both stamp a fixed time, letters "t", title "Notes").
+mandoc -T utf8 -O width=200 docs/quilix.3 | col -bx |
+  awk '/^EXAMPLES/ {examples = 1; next}
+       examples && /^ *#include <stdio.h>/ {code = 1}
+       code && /^ *The source tree/ {exit}
+       code {print}' | sed 's/^ \{11\}//' >"$work/manual-example.c"
+grep -q 'quilix_new' "$work/manual-example.c" || fail "no example program found in quilix.3"
+gcc -std=c99 "${warnings[@]}" -I "$prefix/include" -o "$work/manual-example" \
+  "$work/manual-example.c" -L "$libdir" -lquilix || fail "the example of quilix.3 does not build"
+"$work/manual-example" <examples/sample.txt >"$work/got" ||
+  fail "the example of quilix.3 ended with status $?"
+"$work/embed-pc" t Notes <examples/sample.txt | cmp -s - "$work/got" ||
+  fail "the example of quilix.3 does not write embed's document"
+echo "the example of quilix.3 builds and writes embed's document"
 
 echo "--- refused letters and a failing writer"
 for letters in '?' x tx '-'; do
