@@ -9,15 +9,9 @@
 # Installed together, the rules give a prefix that C programs build against through
 # pkg-config or find_package(Quilix).
 #
-# On Debian and its derivatives the libraries go into the folder of the target's multiarch
-# tuple (lib/x86_64-linux-gnu) under any prefix, as Debian's own packages have them and as
-# its pkg-config and loader look for them; GNUInstallDirs chooses it only for the prefix
-# /usr, and cpack packs under /usr whatever the build's prefix.
-if(NOT DEFINED CMAKE_INSTALL_LIBDIR AND CMAKE_SYSTEM_NAME STREQUAL "Linux"
-   AND CMAKE_LIBRARY_ARCHITECTURE AND EXISTS /etc/debian_version)
-  set(CMAKE_INSTALL_LIBDIR "lib/${CMAKE_LIBRARY_ARCHITECTURE}" CACHE PATH
-      "Object code libraries (lib/${CMAKE_LIBRARY_ARCHITECTURE})")
-endif()
+# GNUInstallDirs gives the usual layout: lib/ under a prefix of one's own, and on Debian the
+# folder of the multiarch tuple (lib/x86_64-linux-gnu) for the prefix /usr, where its
+# pkg-config and loader look; the Debian packages are built with that prefix.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -45,7 +39,8 @@ install(TARGETS quilix_shared quilix_static EXPORT QuilixTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library
           NAMELINK_COMPONENT development
           PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/quilix.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         COMPONENT development)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/quilix.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3

@@ -21,8 +21,8 @@ fail() {
 
 # configure FOLDER BUILD_TYPE
 configure() {
-  cmake -S "$src" -B "$1" -DCMAKE_BUILD_TYPE="$2" -DQUILIX_BUILD_TESTS=OFF \
-    -DQUILIX_BUILD_BENCH=OFF >/dev/null
+  cmake -S "$src" -B "$1" -DCMAKE_BUILD_TYPE="$2" -DCMAKE_INSTALL_PREFIX=/usr \
+    -DQUILIX_BUILD_TESTS=OFF -DQUILIX_BUILD_BENCH=OFF >/dev/null
 }
 
 # buildWith EPOCH FOLDER: builds with SOURCE_DATE_EPOCH set to EPOCH, or unset when it is "".
