@@ -49,8 +49,8 @@ shared=$libdir/libquilix.so.1.0.0
 exports=$(nm -D --defined-only "$shared" | awk '{print $3}' | sort)
 others=$(grep -v '^quilix_' <<<"$exports" || true)
 [ -z "$others" ] || fail "libquilix.so exports more than quilix_*:"$'\n'"$others"
-for function in quilix_new quilix_feed quilix_flush quilix_finish quilix_free quilix_convert \
-  quilix_version; do
+for function in quilix_new quilix_feed quilix_text_ended quilix_flush quilix_finish \
+  quilix_free quilix_convert quilix_version; do
   grep -q -x "$function" <<<"$exports" || fail "libquilix.so does not export $function"
 done
 soname=$(objdump -p "$shared" | awk '$1 == "SONAME" {print $2}')
@@ -82,6 +82,7 @@ static quilix_write_fn write_fn = writer;
 static quilix_converter *(*new_fn)(const struct quilix_options *, quilix_write_fn, void *) =
     quilix_new;
 static int (*feed_fn)(quilix_converter *, const void *, size_t) = quilix_feed;
+static int (*text_ended_fn)(const quilix_converter *) = quilix_text_ended;
 static int (*flush_fn)(quilix_converter *) = quilix_flush;
 static int (*finish_fn)(quilix_converter *) = quilix_finish;
 static void (*free_fn)(quilix_converter *) = quilix_free;
@@ -92,7 +93,8 @@ static struct tm moment;
 int main(void) {
   struct quilix_options options = {"t", "Title", 0};
   options.time = &moment;
-  return write_fn != 0 && new_fn != 0 && feed_fn != 0 && flush_fn != 0 && finish_fn != 0 &&
+  return write_fn != 0 && new_fn != 0 && feed_fn != 0 && text_ended_fn != 0 && flush_fn != 0 &&
+                 finish_fn != 0 &&
                  free_fn != 0 && convert_fn != 0 && version_fn != 0 && options.flags != 0
              ? 0
              : 1;
