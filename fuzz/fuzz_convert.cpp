@@ -15,16 +15,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "body/block_variants.h"
 #include "cli/run.h"
 #include "cli/settings.h"
 #include "cli/text_input.h"
 #include "cli/text_output.h"
-#include "oracle/reference_body.h"
+#include "fuzz/reference.h"
 #include "unit/support.h"
 
 namespace {
@@ -78,7 +79,7 @@ struct PieceSource {
 struct FillingSink {
   std::size_t room;
   const PieceSource* source;
-  std::string bytes{};
+  std::string& bytes;
   std::size_t readsAtFailure = 0;
   bool failed = false;
 
@@ -94,17 +95,56 @@ struct FillingSink {
   }
 };
 
+// Every large block of memory here is allocated once and reused, for all conversions of
+// all inputs. Allocated anew, as each conversion's input and output (a megabyte between
+// the two, their buffers held inside them) and each output string once were, a block
+// this large costs AddressSanitizer freshly mapped pages and the poisoning of their shadow
+// every time, far more than converting a small input: the fuzzer ran a hundred inputs a
+// second instead of thousands.
+
+// One object of type T at a time, built in storage that every conversion reuses.
+template <typename T>
+class Reused {
+ public:
+  template <typename... Arguments>
+  explicit Reused(Arguments&&... arguments)
+      : object_(new (storage()) T(std::forward<Arguments>(arguments)...)) {}
+  ~Reused() { object_->~T(); }
+  Reused(const Reused&) = delete;
+  Reused& operator=(const Reused&) = delete;
+  T& operator*() const { return *object_; }
+  T* operator->() const { return object_; }
+
+ private:
+  static void* storage() {
+    alignas(T) static unsigned char bytes[sizeof(T)];
+    return bytes;
+  }
+  T* object_;
+};
+
+// Strings that keep their storage from one input to the next: each is cleared, never freed.
+struct Buffers {
+  std::string raw;
+  std::string body;
+  std::string document;
+  std::string cut;
+};
+
 struct Outcome {
-  std::string output;
+  std::string_view output;  // in the string the caller gave
   bool inputFailed;
   bool outputFailed;
 };
 
-Outcome convert(const Settings& settings, PieceSource source, std::size_t room = SIZE_MAX,
+// Converts into `output`, which is cleared first.
+Outcome convert(const Settings& settings, PieceSource source, std::string& output,
+                std::size_t room = SIZE_MAX,
                 const quilix::BlockVariant& variant = quilix::chosenBlockVariant()) {
-  FillingSink sink{room, &source};
-  auto in = std::make_unique<TextInput>(quilix::ByteSource{PieceSource::read, &source});
-  auto out = std::make_unique<TextOutput>(quilix::ByteSink{FillingSink::deliver, &sink});
+  output.clear();
+  FillingSink sink{room, &source, output};
+  const Reused<TextInput> in(quilix::ByteSource{PieceSource::read, &source});
+  const Reused<TextOutput> out(quilix::ByteSink{FillingSink::deliver, &sink});
   quilix::runConversion(settings, *in, *out, quilix::testing::fixedClock, variant);
   const bool flushed = out->flush();
   require(flushed == !sink.failed, "flush reports the sink's failure");
@@ -112,7 +152,7 @@ Outcome convert(const Settings& settings, PieceSource source, std::size_t room =
   if (sink.failed) {
     require(source.reads <= sink.readsAtFailure + 1, "the run stops reading after a failed write");
   }
-  return Outcome{std::move(sink.bytes), in->failed(), sink.failed};
+  return Outcome{output, in->failed(), sink.failed};
 }
 
 bool startsWith(std::string_view text, std::string_view prefix) {
@@ -178,6 +218,16 @@ void checkOpening(std::string_view before, const Settings& s, const std::string&
 
 }  // namespace
 
+// Names the block variants that every input is converted with, those this processor runs.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::fprintf(stderr, "fuzz_convert: block variants");
+  for (const quilix::BlockVariant* variant : quilix::supportedBlockVariants()) {
+    std::fprintf(stderr, " %s", variant->name);
+  }
+  std::fprintf(stderr, "\n");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::uint8_t header[kHeaderSize] = {};
   const std::size_t headerSize = std::min(size, kHeaderSize);
@@ -196,7 +246,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string title(reinterpret_cast<const char*>(data), titleSize);
   const std::string_view text(reinterpret_cast<const char*>(data) + titleSize, size - titleSize);
-  std::string raw;
+  static Buffers buffers;
+  std::string& raw = buffers.raw;
+  raw.clear();
   for (std::size_t i = 0; i < repeats && raw.size() + text.size() <= kLargestText; ++i) raw += text;
 
   const Settings settings = quilix::testing::settingsFor(letters, title);
@@ -207,18 +259,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const PieceSource source{raw, largest, seed, failAtEnd};
   const bool readFails = failAtEnd && raw.find('\x1a') == std::string::npos;
 
-  // The body alone, no opening, heading, trailer or closing, from every block variant.
+  // The body alone, no opening, heading, trailer or closing, from every block variant; the
+  // one the program takes is among them, so the document's body must be the model's.
   const Settings bodySettings = quilix::testing::settingsFor(quilix::testing::bodyLetters(letters));
-  const std::string expectedBody = quilix::oracle::referenceBody(settings, raw);
+  const std::string expectedBody = quilix::fuzz::referenceBody(settings, raw);
+  const quilix::BlockVariant& chosen = quilix::chosenBlockVariant();
+  bool chosenChecked = false;
   for (const quilix::BlockVariant* variant : quilix::supportedBlockVariants()) {
-    const Outcome outcome = convert(bodySettings, source, SIZE_MAX, *variant);
+    const Outcome outcome = convert(bodySettings, source, buffers.body, SIZE_MAX, *variant);
     require(outcome.output == expectedBody, "the body follows the per-byte rules");
     require(outcome.inputFailed == readFails, "a read error is kept");
+    chosenChecked |= variant == &chosen;
   }
-  const Outcome body = convert(bodySettings, source);
+  require(chosenChecked, "the program's block variant is among the supported ones");
+  const std::string& body = expectedBody;
 
   // The whole document: opening and heading, the body, trailer and closing.
-  const Outcome full = convert(settings, source);
+  const Outcome full = convert(settings, source, buffers.document);
   require(!holdsBareLineFeed(full.output), "every LF is preceded by CR");
   require(full.inputFailed == readFails, "a read error is kept");
   const bool tags = !settings.noTags;
@@ -232,15 +289,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (sections) after += "\r\n</BODY>\r\n\r\n</HTML>\r\n";
   }
   require(endsWith(full.output, after), "the trailer and closing end a complete document");
-  require(full.output.size() >= after.size() + body.output.size(), "the document holds the body");
-  const std::size_t bodyAt = full.output.size() - after.size() - body.output.size();
-  require(std::string_view(full.output).substr(bodyAt, body.output.size()) == body.output,
+  require(full.output.size() >= after.size() + body.size(), "the document holds the body");
+  const std::size_t bodyAt = full.output.size() - after.size() - body.size();
+  require(std::string_view(full.output).substr(bodyAt, body.size()) == body,
           "the body stands between the opening and the trailer");
   checkOpening(std::string_view(full.output).substr(0, bodyAt), settings, typed);
 
   // A sink that fills up: everything before the failure is delivered, nothing after it.
   if (room != SIZE_MAX) {
-    const Outcome cut = convert(settings, source, room);
+    const Outcome cut = convert(settings, source, buffers.cut, room);
     require(cut.outputFailed == (full.output.size() > room), "a write failure is kept");
     require(cut.output == full.output.substr(0, std::min(room, full.output.size())),
             "the output up to a write failure is complete");
