@@ -4,7 +4,8 @@ in a folder of its own with the program under test as `quilix` on PATH, and chec
 leaves there. The shell recipes run with bash; the Windows ones run with quilix.exe in wine's
 cmd: the command prompt's lines typed in, the batch file as a file, and a PowerShell line as
 the command line that PowerShell hands cmd. Every example of the man page must be a README
-recipe, marked with a '.\\" recipe: NAME' comment.
+recipe, marked with a '.\\" recipe: NAME' comment. The README's line that installs what the
+tests need must install the packages of .ci/packages, the list CI installs.
 
 Exit status 77: a recipe needs a tool that is not installed (skipped).
 """
@@ -256,6 +257,19 @@ def check_manual(recipes):
         expect(unescape_roff(example) == recipes[name], f"the example {name} is not the README's")
 
 
+def check_packages():
+    """The README's install line is the one for the packages that CI installs, in the form
+    that works as root and through sudo alike."""
+    names = (SOURCE / ".ci" / "packages").read_text(encoding="utf-8").split()
+    expected = ("$(command -v sudo) sh -c 'apt-get update && apt-get install -y "
+                f"--no-install-recommends {' '.join(names)}'")
+    text = (SOURCE / "README.md").read_text(encoding="utf-8")
+    lines = [line.strip() for line in text.splitlines() if "apt-get install" in line]
+    expect(len(lines) == 1, f"the README has {len(lines)} lines with apt-get install, not one")
+    expect(lines[0] == expected, f"the README's install line is not that of .ci/packages:\n"
+           f"  README   {lines[0]}\n  expected {expected}")
+
+
 def check_coverage(recipes):
     scripts = {script for entry in RECIPES.values() for script in entry.scripts}
     unchecked = set(recipes) - set(RECIPES) - scripts
@@ -348,7 +362,8 @@ def main():
     program, command = program_command()
     recipes = readme_recipes()
     results = [("man page examples are README recipes", failure_of(check_manual, recipes)),
-               ("every recipe has a check", failure_of(check_coverage, recipes))]
+               ("every recipe has a check", failure_of(check_coverage, recipes)),
+               ("the README installs .ci/packages", failure_of(check_packages))]
     windows = program.lower().endswith(".exe")
     runner = Runner(program, command, recipes)
     skipped = []
