@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A document that holds the raw bytes 0x80 to 0x9F, inside their [!UNSUPPORTED: N X]
-markers, served over loopback as a web server set up as the README says serves it
-(Content-Type: text/html; charset=ISO-8859-1) and opened in headless Chromium: every marker
+markers, served over loopback by the README's line for Python's http.server (on a free port
+instead of 8000), which labels it Content-Type: text/html; charset=ISO-8859-1, and opened in
+headless Chromium: every marker
 must show whole, its byte as one character and its closing bracket after it. Browsers read
 the ISO-8859-1 label as windows-1252, so 0x93 shows as a left double quote, and the five
 bytes that code page leaves out (0x81, 0x8D, 0x8F, 0x90, 0x9D) as the control characters of
@@ -14,14 +15,13 @@ markers break. The header leaves nothing to guess.
 Exits with 77 (skipped) when Chromium is missing.
 """
 import argparse
-import functools
-import http.server
 import os
+import re
 import subprocess
 import sys
 import tempfile
-import threading
 import urllib.request
+from pathlib import Path
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 import faithful  # noqa: E402
@@ -44,13 +44,31 @@ def shown(byte):
         return chr(byte)
 
 
-class Handler(http.server.SimpleHTTPRequestHandler):
-    """Serves the folder with .htm as the README's server settings label it."""
-    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
-                          **{".htm": CONTENT_TYPE})
+README = Path(__file__).resolve().parents[2] / "README.md"
+SERVER_LINE = re.compile(r"^ *python3 -c '(import http\.server.*)'$", re.M)
+SERVES = "h.test(h.SimpleHTTPRequestHandler)"
+LISTENING = re.compile(rb"port (\d+)")
 
-    def log_message(self, *arguments):
-        pass
+
+def readme_server():
+    """The Python code of the README's server line, to serve on a free loopback port."""
+    found = SERVER_LINE.findall(README.read_text(encoding="utf-8"))
+    if len(found) != 1 or SERVES not in found[0]:
+        raise Failure(f"the README has no one http.server line that ends in {SERVES}")
+    return found[0].replace(SERVES, "h.test(h.SimpleHTTPRequestHandler, port=0, "
+                                     "bind='127.0.0.1')")
+
+
+def start_server(folder):
+    """The README's server on `folder`, and its URL."""
+    server = subprocess.Popen([sys.executable, "-u", "-c", readme_server()], cwd=folder,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    listening = LISTENING.search(server.stdout.readline())
+    if not listening:
+        server.kill()
+        server.wait()
+        raise Failure("the README's server did not say where it listens")
+    return server, f"http://127.0.0.1:{listening.group(1).decode()}"
 
 
 def check_header(url):
@@ -83,19 +101,20 @@ def main():
         with open(os.path.join(folder, "raw.htm"), "wb") as page:
             subprocess.run([options.program, "-t", "Raw bytes"], input=TEXT, stdout=page,
                            check=True, timeout=60)
-        server = http.server.ThreadingHTTPServer(
-            ("127.0.0.1", 0), functools.partial(Handler, directory=folder))
-        threading.Thread(target=server.serve_forever, daemon=True).start()
         try:
-            url = f"http://127.0.0.1:{server.server_address[1]}/raw.htm"
+            server, address = start_server(folder)
+        except Failure as failure:
+            return report([("the README's server starts", failure)])
+        try:
+            url = address + "/raw.htm"
             return report([
-                (f"the server sends {CONTENT_TYPE}", failure_of(check_header, url)),
+                (f"the README's server sends {CONTENT_TYPE}", failure_of(check_header, url)),
                 ("every marker of 0x80 to 0x9F shows whole in Chromium",
                  failure_of(check_markers, browser, url)),
             ])
         finally:
-            server.shutdown()
-            server.server_close()
+            server.kill()
+            server.wait()
 
 
 if __name__ == "__main__":
