@@ -20,6 +20,8 @@
 #include <string_view>
 #include <utility>
 
+#include <sanitizer/asan_interface.h>
+
 #include "body/block_variants.h"
 #include "cli/run.h"
 #include "cli/settings.h"
@@ -102,14 +104,19 @@ struct FillingSink {
 // every time, far more than converting a small input: the fuzzer ran a hundred inputs a
 // second instead of thousands.
 
-// One object of type T at a time, built in storage that every conversion reuses.
+// One object of type T at a time, built in storage that every conversion reuses. Between
+// objects the storage is poisoned, so that AddressSanitizer still reports a use after the
+// end of a conversion, as it would for freed memory.
 template <typename T>
 class Reused {
  public:
   template <typename... Arguments>
   explicit Reused(Arguments&&... arguments)
-      : object_(new (storage()) T(std::forward<Arguments>(arguments)...)) {}
-  ~Reused() { object_->~T(); }
+      : object_(new (unpoisoned()) T(std::forward<Arguments>(arguments)...)) {}
+  ~Reused() {
+    object_->~T();
+    ASAN_POISON_MEMORY_REGION(storage(), sizeof(T));
+  }
   Reused(const Reused&) = delete;
   Reused& operator=(const Reused&) = delete;
   T& operator*() const { return *object_; }
@@ -119,6 +126,10 @@ class Reused {
   static void* storage() {
     alignas(T) static unsigned char bytes[sizeof(T)];
     return bytes;
+  }
+  static void* unpoisoned() {
+    ASAN_UNPOISON_MEMORY_REGION(storage(), sizeof(T));
+    return storage();
   }
   T* object_;
 };
