@@ -20,6 +20,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r fuzz/corpus "$work/corpus"
 mkdir "$work/findings"
+echo "20-fuzz: a smoke run of ${seconds} s on a copy of the seeds, not a campaign" \
+  "(fuzz/campaign.sh SECONDS runs one)"
 
 if ! (cd "$work" && "$fuzzer" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
         -artifact_prefix="$work/findings/" corpus); then
