@@ -101,8 +101,8 @@ struct FillingSink {
 // all inputs. Allocated anew, as each conversion's input and output (a megabyte between
 // the two, their buffers held inside them) and each output string once were, a block
 // this large costs AddressSanitizer freshly mapped pages and the poisoning of their shadow
-// every time, far more than converting a small input: the fuzzer ran a hundred inputs a
-// second instead of thousands.
+// every time, far more than converting a small input: such an input took well over a
+// millisecond instead of under a tenth of one.
 
 // One object of type T at a time, built in storage that every conversion reuses. Between
 // objects the storage is poisoned, so that AddressSanitizer still reports a use after the
