@@ -23,13 +23,30 @@ passWithoutSkips() {
   rm -f "$log"
 }
 
-# crossTests NAME PRESET: builds a native program and the cross-compiled one of PRESET, and
-# runs PRESET's tests, which compare the two byte for byte.
+# crossTests NAME PRESET [CHECK]: builds a native program and the cross-compiled one of
+# PRESET, and runs PRESET's tests, which compare the two byte for byte. CHECK names the one
+# check of the fault test that cannot be made on that platform (see run_faults.py): the
+# fault test may then report that check skipped, and nothing else.
 crossTests() {
-  local name=$1 preset=$2 native=build-$2-native
+  local name=$1 preset=$2 check=${3:-} native=build-$2-native log
   cmake -B "$native" -DCMAKE_BUILD_TYPE=Release -DQUILIX_BUILD_TESTS=OFF -DQUILIX_BUILD_BENCH=OFF
   cmake --build "$native" -j 4 --target quilix
   cmake --preset "$preset" -DQUILIX_NATIVE_PROGRAM="$PWD/$native/quilix"
   cmake --build --preset "$preset" -j 4
-  passWithoutSkips "$name" ctest --preset "$preset"
+  if [ -z "$check" ]; then
+    passWithoutSkips "$name" ctest --preset "$preset"
+    return
+  fi
+  passWithoutSkips "$name" ctest --preset "$preset" -E '^faults$'
+  log=$(mktemp)
+  ctest --preset "$preset" -R '^faults$' -V >"$log" 2>&1 || true
+  cat "$log"
+  if ! grep -q -E '^[0-9]+: [0-9]+ passed, 0 failed$' "$log" ||
+    [ "$(grep -c -E '^[0-9]+: SKIPPED ' "$log")" -ne 1 ] ||
+    ! grep -q -E "^[0-9]+: SKIPPED $check: " "$log"; then
+    rm -f "$log"
+    echo "$name: the fault checks failed, or skipped more than '$check'" >&2
+    exit 1
+  fi
+  rm -f "$log"
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Turns the raw measurements of bench/run.sh into bench/results.md, the chart's data and the
-"Performance" section of README.md."""
+latest measurement in docs/performance.md, the text between BEGIN and END."""
 
 import argparse
 import json
@@ -13,17 +13,8 @@ import textwrap
 
 BEGIN = "<!-- performance:begin (bench/run.sh writes this section) -->"
 END = "<!-- performance:end -->"
-INTRO = """The numbers and the chart below are measured, not estimated. To refresh them, run
-
-    bench/run.sh
-
-It installs what it lacks from Debian's packages (valgrind, hyperfine, recode, gnuplot-nox,
-libbenchmark-dev, time), builds a Release build in `build-bench/`, makes the corpora there
-with `make_corpus`, and rewrites `bench/results.md`, `docs/bench.png` and the text between the
-two comments below. `bench/run.sh --rev COMMIT` measures a commit instead of the working
-tree; sizes and run counts can be changed in the environment (see the top of the script)."""
 CHART = ("![Throughput per corpus: quilix, cat and recode l1..h, MB/s on a log scale]"
-         "(docs/bench.png)")
+         "(bench.png)")  # beside docs/performance.md
 
 
 def rate(value):
@@ -207,14 +198,11 @@ def main():
     section = f"{BEGIN}\n{body}\n\n{CHART}\n{END}"
     with open(options.readme) as f:
         readme = f.read()
-    if BEGIN in readme and END in readme:
-        start = readme.index(BEGIN)
-        end = readme.index(END) + len(END)
-        readme = readme[:start] + section + readme[end:]
-    else:
-        at = readme.index("## Build settings")
-        added = f"## Performance\n\n{INTRO}\n\n{section}\n\n"
-        readme = readme[:at] + added + readme[at:]
+    if BEGIN not in readme or END not in readme:
+        sys.exit(f"report.py: {options.readme} lacks the comments {BEGIN} and {END}")
+    start = readme.index(BEGIN)
+    end = readme.index(END) + len(END)
+    readme = readme[:start] + section + readme[end:]
     with open(options.readme, "w") as f:
         f.write(readme)
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Measures Quilix and writes bench/results.md, docs/bench.png and the "Performance" section
-# of README.md from the numbers:
+# Measures Quilix and writes bench/results.md, docs/bench.png and the latest measurement in
+# docs/performance.md from the numbers:
 #   - whole-program throughput on every corpus beside `cat` and `recode l1..h` (hyperfine,
 #     input from a file, output to /dev/null);
 #   - `cat FILE | quilix` beside `cat FILE | cat` on the prose corpora (hyperfine, in
@@ -13,7 +13,8 @@
 # Usage: bench/run.sh [--rev REV] [--scratch] [--report-only]
 #   --rev REV      measure the code of commit REV (it must hold bench/) instead of the
 #                  working tree.
-#   --scratch      write the report, the chart and the README copy to build-bench/out only.
+#   --scratch      write the report, the chart and the copy of docs/performance.md to
+#                  build-bench/out only.
 #   --report-only  measure nothing: write the report again from the last measurements.
 # Sizes and run counts can be set in the environment (defaults in brackets):
 #   QUILIX_BENCH_SIZE [256M]  QUILIX_BENCH_CALLGRIND_SIZE [16M]  QUILIX_BENCH_RUNS [5]
@@ -202,16 +203,16 @@ if [ -z "$report_only" ]; then
   measure
 fi
 
-# --- The report, the chart and the README section.
+# --- The report, the chart and the section of docs/performance.md.
 mapfile -d '' report_args <"$out/report.args"
 results=$root/bench/results.md
 chart=$root/docs/bench.png
-readme=$root/README.md
+readme=$root/docs/performance.md
 if [ -n "$scratch" ]; then
   results=$out/results.md
   chart=$out/bench.png
-  cp "$readme" "$out/README.md"
-  readme=$out/README.md
+  cp "$readme" "$out/performance.md"
+  readme=$out/performance.md
 fi
 say "writing $results, $chart and $readme"
 python3 "$root/bench/report.py" "${report_args[@]}" --results "$results" \

@@ -7,8 +7,9 @@
 #   NAME.txt      each text document of the install's doc folder: README.txt, LICENSE.txt,
 #                 CHANGELOG.txt
 #
-# The text files get CR LF line ends, which every Windows editor shows as lines. The README's
-# pictures stay out: a text file shows none. With SOURCE_DATE_EPOCH set, CPack gives every
+# The text files get CR LF line ends, which every Windows editor shows as lines. The
+# README's pictures stay out, as do its links into the source tree: a text file shows no
+# picture, and the ZIP holds none of the files those links point to (see withoutLinks). With SOURCE_DATE_EPOCH set, CPack gives every
 # entry that time; a ZIP stores it as local time, so packing with TZ=UTC0 as well gives the
 # same archive in every time zone.
 
@@ -22,6 +23,16 @@ function(writeWithCrLf file text)
   string(REPLACE "\r\n" "\n" text "${text}")
   string(REPLACE "\n" "\r\n" text "${text}")
   file(WRITE "${file}" "${text}")
+endfunction()
+
+# Markdown without links into the source tree: a line that is only a picture with a relative
+# target goes, and any other such link or picture leaves its text. Links with a scheme
+# (https:, mailto:) stay. .ci/steps/32-windows-zip.sh checks the result with the same rules.
+function(withoutLinks variable)
+  set(text "${${variable}}")
+  string(REGEX REPLACE "\n!\\[[^]]*\\]\\([^):]*\\)\n" "\n" text "${text}")
+  string(REGEX REPLACE "!?\\[([^]]*)\\]\\([^):]*\\)" "\\1" text "${text}")
+  set(${variable} "${text}" PARENT_SCOPE)
 endfunction()
 
 include("${CMAKE_CURRENT_LIST_DIR}/StagedFiles.cmake")
@@ -49,6 +60,9 @@ list(FILTER texts INCLUDE REGEX "/[^./]+(\\.md)?$")
 foreach(text IN LISTS texts)
   get_filename_component(name "${text}" NAME_WE)
   file(READ "${text}" content)
+  if(text MATCHES "\\.md$")
+    withoutLinks(content)
+  endif()
   writeWithCrLf("${stage}/${name}.txt" "${content}")
 endforeach()
 file(RENAME "${program}" "${stage}/quilix.exe")

@@ -10,27 +10,30 @@
 //   2: bits 0-4: title length; bits 5-7: how often the text is repeated
 //   3: 0, or the output fails with ENOSPC once (b - 1)^2 * 16 bytes are taken
 
+#include <sanitizer/asan_interface.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "body/block_variants.h"
 #include "cli/run.h"
 #include "cli/text_input.h"
+#include "fuzz/reference.h"
 #include "lib/converter.h"
-#include "oracle/reference_body.h"
-#include "quilix.h"
 #include "unit/support.h"
 
 namespace {
 
 using quilix::Settings;
 using quilix::TextInput;
+using quilix::testing::TestSettings;
 
 constexpr std::size_t kHeaderSize = 4;
 constexpr std::size_t kRepeats[] = {1, 1, 1, 1, 2, 3, 64, 4096};
@@ -77,7 +80,7 @@ struct PieceSource {
 struct FillingSink {
   std::size_t room;
   const PieceSource* source;
-  std::string bytes{};
+  std::string& bytes;
   std::size_t readsAtFailure = 0;
   bool failed = false;
 
@@ -93,32 +96,76 @@ struct FillingSink {
   }
 };
 
+// Every large block of memory here is allocated once and reused, for all conversions of
+// all inputs. Allocated anew, as each conversion's input and converter (half a megabyte
+// between the two, their buffers held inside them) and each output string would be, a block
+// this large costs AddressSanitizer freshly mapped pages and the poisoning of their shadow
+// every time, far more than converting a small input: such an input took well over a
+// millisecond instead of under a tenth of one.
+
+// One object of type T at a time, built in storage that every conversion reuses. Between
+// objects the storage is poisoned, so that AddressSanitizer still reports a use after the
+// end of a conversion, as it would for freed memory.
+template <typename T>
+class Reused {
+ public:
+  template <typename... Arguments>
+  explicit Reused(Arguments&&... arguments)
+      : object_(new (unpoisoned()) T(std::forward<Arguments>(arguments)...)) {}
+  ~Reused() {
+    object_->~T();
+    ASAN_POISON_MEMORY_REGION(storage(), sizeof(T));
+  }
+  Reused(const Reused&) = delete;
+  Reused& operator=(const Reused&) = delete;
+  T& operator*() const { return *object_; }
+  T* operator->() const { return object_; }
+
+ private:
+  static void* storage() {
+    alignas(T) static unsigned char bytes[sizeof(T)];
+    return bytes;
+  }
+  static void* unpoisoned() {
+    ASAN_UNPOISON_MEMORY_REGION(storage(), sizeof(T));
+    return storage();
+  }
+  T* object_;
+};
+
+// Strings that keep their storage from one input to the next: each is cleared, never freed.
+struct Buffers {
+  std::string raw;
+  std::string body;
+  std::string document;
+  std::string cut;
+};
+
 struct Outcome {
-  std::string output;
+  std::string_view output;  // in the string the caller gave
   bool inputFailed;
   bool outputFailed;
 };
 
-// The conversion as the program runs it: the pieces read through its input and fed to a
-// converter at the fixed time, its body walked by `variant`.
-Outcome convert(const quilix::testing::TestSettings& settings, PieceSource source,
+// The conversion as the program runs it, into `output`, which is cleared first: the pieces
+// read through its input and fed to a converter at the fixed time, its body walked by
+// `variant`.
+Outcome convert(const TestSettings& settings, PieceSource source, std::string& output,
                 std::size_t room = SIZE_MAX,
                 const quilix::BlockVariant& variant = quilix::chosenBlockVariant()) {
-  FillingSink sink{room, &source};
+  output.clear();
+  FillingSink sink{room, &source, output};
   const std::tm time = quilix::testing::fixedTime();
-  const quilix_options options{settings.flags.c_str(), settings.typedTitle.c_str(), &time};
-  quilix_converter* converter =
-      quilix::newConverter(&options, FillingSink::deliver, &sink, variant);
-  require(converter != nullptr, "a converter is made for every letter of \"Tedhsti\"");
-  auto in = std::make_unique<TextInput>(quilix::ByteSource{PieceSource::read, nullptr, &source});
-  const int status = quilix::runConversion(converter, *in);
-  quilix_free(converter);
+  const Reused<TextInput> in(quilix::ByteSource{PieceSource::read, nullptr, &source});
+  const Reused<quilix_converter> converter(settings, &time,
+                                           quilix::ByteSink{FillingSink::deliver, &sink}, variant);
+  const int status = quilix::runConversion(&*converter, *in);
   require((status == quilix::kFailed) == (sink.failed || in->failed()),
           "the exit status tells a failed stream");
   if (sink.failed) {
     require(source.reads <= sink.readsAtFailure + 1, "the run stops reading after a failed write");
   }
-  return Outcome{std::move(sink.bytes), in->failed(), sink.failed};
+  return Outcome{output, in->failed(), sink.failed};
 }
 
 bool startsWith(std::string_view text, std::string_view prefix) {
@@ -184,6 +231,16 @@ void checkOpening(std::string_view before, const Settings& s, const std::string&
 
 }  // namespace
 
+// Names the block variants that every input is converted with, those this processor runs.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::fprintf(stderr, "fuzz_convert: block variants");
+  for (const quilix::BlockVariant* variant : quilix::supportedBlockVariants()) {
+    std::fprintf(stderr, " %s", variant->name);
+  }
+  std::fprintf(stderr, "\n");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::uint8_t header[kHeaderSize] = {};
   const std::size_t headerSize = std::min(size, kHeaderSize);
@@ -202,10 +259,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string title(reinterpret_cast<const char*>(data), titleSize);
   const std::string_view text(reinterpret_cast<const char*>(data) + titleSize, size - titleSize);
-  std::string raw;
+  static Buffers buffers;
+  std::string& raw = buffers.raw;
+  raw.clear();
   for (std::size_t i = 0; i < repeats && raw.size() + text.size() <= kLargestText; ++i) raw += text;
 
-  const auto settings = quilix::testing::settingsFor(letters, title);
+  const TestSettings settings = quilix::testing::settingsFor(letters, title);
   // The title as the command line leaves it: up to the first zero byte, at most 79 bytes.
   const std::string typed = title.substr(0, std::min(title.find('\0'), quilix::kTitleCapacity));
   require(typed == settings.title, "the title is kept as typed");
@@ -213,18 +272,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const PieceSource source{raw, largest, seed, failAtEnd};
   const bool readFails = failAtEnd && raw.find('\x1a') == std::string::npos;
 
-  // The body alone, no opening, heading, trailer or closing, from every block variant.
-  const auto bodySettings = quilix::testing::settingsFor(quilix::testing::bodyLetters(letters));
-  const std::string expectedBody = quilix::oracle::referenceBody(settings, raw);
+  // The body alone, no opening, heading, trailer or closing, from every block variant; the
+  // one the program takes is among them, so the document's body must be the model's.
+  const TestSettings bodySettings =
+      quilix::testing::settingsFor(quilix::testing::bodyLetters(letters));
+  const std::string expectedBody = quilix::fuzz::referenceBody(settings, raw);
+  const quilix::BlockVariant& chosen = quilix::chosenBlockVariant();
+  bool chosenChecked = false;
   for (const quilix::BlockVariant* variant : quilix::supportedBlockVariants()) {
-    const Outcome outcome = convert(bodySettings, source, SIZE_MAX, *variant);
+    const Outcome outcome = convert(bodySettings, source, buffers.body, SIZE_MAX, *variant);
     require(outcome.output == expectedBody, "the body follows the per-byte rules");
     require(outcome.inputFailed == readFails, "a read error is kept");
+    chosenChecked |= variant == &chosen;
   }
-  const Outcome body = convert(bodySettings, source);
+  require(chosenChecked, "the program's block variant is among the supported ones");
+  const std::string& body = expectedBody;
 
   // The whole document: opening and heading, the body, trailer and closing.
-  const Outcome full = convert(settings, source);
+  const Outcome full = convert(settings, source, buffers.document);
   require(!holdsBareLineFeed(full.output), "every LF is preceded by CR");
   require(full.inputFailed == readFails, "a read error is kept");
   const bool tags = !settings.noTags;
@@ -238,15 +303,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (sections) after += "\r\n</BODY>\r\n\r\n</HTML>\r\n";
   }
   require(endsWith(full.output, after), "the trailer and closing end a complete document");
-  require(full.output.size() >= after.size() + body.output.size(), "the document holds the body");
-  const std::size_t bodyAt = full.output.size() - after.size() - body.output.size();
-  require(std::string_view(full.output).substr(bodyAt, body.output.size()) == body.output,
+  require(full.output.size() >= after.size() + body.size(), "the document holds the body");
+  const std::size_t bodyAt = full.output.size() - after.size() - body.size();
+  require(std::string_view(full.output).substr(bodyAt, body.size()) == body,
           "the body stands between the opening and the trailer");
   checkOpening(std::string_view(full.output).substr(0, bodyAt), settings, typed);
 
   // A sink that fills up: everything before the failure is delivered, nothing after it.
   if (room != SIZE_MAX) {
-    const Outcome cut = convert(settings, source, room);
+    const Outcome cut = convert(settings, source, buffers.cut, room);
     require(cut.outputFailed == (full.output.size() > room), "a write failure is kept");
     require(cut.output == full.output.substr(0, std::min(room, full.output.size())),
             "the output up to a write failure is complete");

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# CI: builds the libFuzzer target with clang and runs it for about a minute on a copy of the
-# seed corpus; any finding (a broken rule, a sanitizer report, a crash) fails the step.
+# CI: a short smoke run of the fuzz target, not a fuzzing campaign. It builds the libFuzzer
+# target with clang and the sanitizers and runs it for about a minute on a copy of the seed
+# corpus, which it then throws away: the target builds, the seeds pass, and the first
+# mutations break no rule. Any finding (a broken rule, a sanitizer report, a crash) fails
+# the step. A real campaign, with a corpus kept from one run to the next, is
+# fuzz/campaign.sh SECONDS.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -16,6 +20,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r fuzz/corpus "$work/corpus"
 mkdir "$work/findings"
+echo "20-fuzz: a smoke run of ${seconds} s on a copy of the seeds, not a campaign" \
+  "(fuzz/campaign.sh SECONDS runs one)"
 
 if ! (cd "$work" && "$fuzzer" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
         -artifact_prefix="$work/findings/" corpus); then

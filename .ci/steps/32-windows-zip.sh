@@ -2,7 +2,8 @@
 # CI: the Windows download. `cpack -G ZIP` in two Windows builds in different folders, with
 # one SOURCE_DATE_EPOCH and TZ, must give the same archive; it holds exactly quilix.exe, the
 # manual, the README and the licence, the text files with CR LF line ends, every entry with
-# that date; and the unpacked program converts under wine.
+# that date; its README carries no picture and no link into the source tree, which the
+# archive lacks; and the unpacked program converts under wine.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 export SOURCE_DATE_EPOCH=1704153600 TZ=UTC0
@@ -37,7 +38,8 @@ echo "$zip: the same bytes from both build folders"
 echo "--- contents"
 # Every text document that the install puts in its doc folder (a name without an extension,
 # or Markdown), as NAME.txt with CR LF line ends; README.txt and LICENSE.txt at least. The
-# folder of the README's pictures stays out.
+# folder of the README's pictures stays out, and Markdown loses its links into the source
+# tree (the rules of cmake/WindowsZip.cmake).
 installed=$work/installed
 cmake --install "${folders[0]}" --prefix "$installed" >/dev/null
 declare -A sources=([quilix.exe]="" [quilix.html]="")
@@ -62,11 +64,20 @@ dates=$(zipinfo -T "${folders[0]}/$zip" "$top/*" | awk '{print $7}' | sort -u)
 unpacked=$work/unpacked
 unzip -q "${folders[0]}/$zip" -d "$unpacked"
 withCrLf() { sed 's/$/\r/' "$@"; }
+withoutLinks() { sed -E '/^!\[[^]]*\]\([^):]*\)$/d; s/!?\[([^]]*)\]\([^):]*\)/\1/g' "$@"; }
 for name in "${!sources[@]}"; do
   [ -z "${sources[$name]}" ] && continue
-  withCrLf "${sources[$name]}" | cmp - "$unpacked/$top/$name" ||
-    fail "$name is not ${sources[$name]##*/} with CR LF line ends"
+  case ${sources[$name]} in
+    *.md) withoutLinks "${sources[$name]}" | withCrLf | cmp - "$unpacked/$top/$name" ||
+            fail "$name is not ${sources[$name]##*/} without links, with CR LF line ends" ;;
+    *) withCrLf "${sources[$name]}" | cmp - "$unpacked/$top/$name" ||
+         fail "$name is not ${sources[$name]##*/} with CR LF line ends" ;;
+  esac
 done
+# No text may point to a file: every link left has a scheme.
+if grep -n -E '\]\([^):]*\)' "$unpacked/$top"/*.txt; then
+  fail "a text of the archive links to a file that the archive lacks"
+fi
 mandoc -Thtml docs/quilix.1 | withCrLf | cmp - "$unpacked/$top/quilix.html" ||
   fail "quilix.html is not the man page rendered by mandoc, with CR LF line ends"
 echo "the text files and quilix.html: the documents with CR LF line ends"

@@ -36,11 +36,14 @@ long writeSome(int fd, const char* data, std::size_t size) {
   const long count = _write(fd, data, static_cast<unsigned>(size > INT_MAX ? INT_MAX : size));
   // The runtime turns a write to a pipe whose reader has closed it into EINVAL, which other
   // failures give too; the system's own error tells them apart. Windows gives
-  // ERROR_NO_DATA, wine ERROR_PIPE_NOT_CONNECTED or ERROR_BROKEN_PIPE, or no error at all
-  // (ERROR_SUCCESS) for a write that the reader's close cut short.
+  // ERROR_NO_DATA, wine ERROR_PIPE_NOT_CONNECTED or ERROR_BROKEN_PIPE, or, for a write
+  // that the reader's close cut short, no error at all (ERROR_SUCCESS), which only counts
+  // on a pipe: wine gives it for a file that reached its size limit too.
   if (count < 0 && errno == EINVAL &&
       (_doserrno == ERROR_NO_DATA || _doserrno == ERROR_PIPE_NOT_CONNECTED ||
-       _doserrno == ERROR_BROKEN_PIPE || _doserrno == ERROR_SUCCESS)) {
+       _doserrno == ERROR_BROKEN_PIPE ||
+       (_doserrno == ERROR_SUCCESS &&
+        GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) == FILE_TYPE_PIPE))) {
     errno = EPIPE;
   }
   return count;

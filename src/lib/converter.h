@@ -41,6 +41,17 @@ class Converter {
   BodyFilter filter_;
 };
 
+}  // namespace quilix
+
+// The opaque converter of the C interface is the converter itself.
+struct quilix_converter : quilix::Converter {
+  using Converter::Converter;
+};
+// The memory a converter takes, all of it when it is made.
+static_assert(sizeof(quilix_converter) <= 512 * 1024);
+
+namespace quilix {
+
 // The settings that `options` ask for; false for an option letter that is not one.
 bool settingsOf(const quilix_options* options, Settings& settings);
 

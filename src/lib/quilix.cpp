@@ -7,13 +7,6 @@
 #include "common/build_info.h"
 #include "lib/converter.h"
 
-// The opaque converter of the C interface is the converter itself.
-struct quilix_converter : quilix::Converter {
-  using Converter::Converter;
-};
-// The memory a converter takes, all of it when it is made.
-static_assert(sizeof(quilix_converter) <= 512 * 1024);
-
 namespace quilix {
 
 quilix_converter* newConverter(const quilix_options* options, quilix_write_fn write, void* context,

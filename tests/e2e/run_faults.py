@@ -7,6 +7,10 @@ Every failure must end the run with status 2 and exactly one line on standard er
 must end it promptly even when the input never ends. A reader that goes away ends the run
 quietly, as it ends other filters: by SIGPIPE, or with status 2 where that signal is
 ignored. A slow reader and non-blocking streams must give exactly the bytes of a normal run.
+
+A check, or the part of one, that cannot be made where the program runs (under an emulator)
+is reported as SKIPPED with the reason, and the script then ends with status 77, which the
+test takes for skipped.
 """
 import errno
 import fcntl
@@ -41,6 +45,13 @@ STAMP = re.compile(rb"\d{2,3}-\d{2}-\d{2} \d{2}:\d{2}\.\d{2}")
 # Text with entities, escapes, markers, blank lines and long lines.
 SAMPLE = (b"Caf\xe9 cr\xe8me & <cr\xeape>, \"nicely\" \x93said\x94 \x01 and so on\r\n" * 7
           + b"x" * 90 + b"\r\n\r\n")
+
+
+SKIPPED = 77
+
+
+class Skipped(Exception):
+    """A check, or part of one, that cannot be made here; the reason is its text."""
 
 
 OUTPUT = b"cannot write standard output"
@@ -167,11 +178,14 @@ def check_full_disk_endless_input(command, emulated):
                    strerror(errno.ENOSPC, emulated))
 
 
-def check_file_size_limit(command, emulated):
+def check_file_size_limit(command, emulated, windows):
     """Output to a file that reaches the size limit: a write error, not the signal that ends
-    a process by default; the file keeps all it could take."""
-    if emulated:
-        return  # the limit and its signal reach the emulator, not the program
+    a process by default; the file keeps all it could take. Under qemu the program gets the
+    signal and the failed write as natively. Under wine the signal goes to wine, and a
+    Windows program, which has no signals, cannot ignore it as the Linux program does: the
+    check ignores it on the program's behalf, and the write fails as where there is no such
+    signal."""
+    ignore = (lambda: signal.signal(signal.SIGXFSZ, signal.SIG_IGN)) if windows else None
     arguments = ["-sdt", "Notes"]
     normal = normal_run(command, arguments, SAMPLE * 100)
     limit = 10000
@@ -182,7 +196,7 @@ def check_file_size_limit(command, emulated):
         # The child inherits the limit when it starts; this process keeps its own.
         resource.setrlimit(resource.RLIMIT_FSIZE, (limit, hard))
         try:
-            process = start(command, arguments, stdout=output)
+            process = start(command, arguments, stdout=output, preexec_fn=ignore)
         finally:
             resource.setrlimit(resource.RLIMIT_FSIZE, (soft, hard))
         try:
@@ -292,11 +306,27 @@ def check_end_of_text_with_input_open(command):
     expect_document(received, expected)
 
 
-def check_slow_reader(command, emulated):
+def emulator_writes(command):
+    """How many write calls the command makes beyond the program's own, from a run whose
+    program writes once; None where the system does not count them."""
+    with tempfile.TemporaryFile() as output:
+        process = start(command, ["-T"], stdout=output)
+        process.stdin.write(b"x")
+        process.stdin.close()
+        process.stdin = None
+        os.waitid(os.P_PID, process.pid, os.WEXITED | os.WNOWAIT)
+        writes = write_calls(process.pid)
+        finish(process)
+    return None if writes is None else writes - 1
+
+
+def check_slow_reader(command):
     """A small pipe, a reader taking small pieces, and the writer stopped and continued now
     and then, which breaks its blocking writes into short ones: no byte is lost or doubled.
-    Natively the count of write calls shows that some writes were indeed cut short; an
-    emulator makes write calls of its own, so there the count proves nothing."""
+    The count of write calls shows that some writes were indeed cut short; it is the
+    program's own only where the command makes no write calls besides (natively, and under
+    qemu, but not under wine), and the check is skipped in part elsewhere."""
+    extra = emulator_writes(command)
     text = SAMPLE * 3000
     expected = normal_run(command, ["-t", "Notes"], text)
     with tempfile.TemporaryFile() as source:
@@ -325,10 +355,17 @@ def check_slow_reader(command, emulated):
                     os.kill(process.pid, signal.SIGCONT)
         # Count the writes before the process is reaped.
         os.waitid(os.P_PID, process.pid, os.WEXITED | os.WNOWAIT)
-        writes = None if emulated else write_calls(process.pid)
+        writes = write_calls(process.pid)
         status, stderr = finish(process)
     expect_success(status, stderr)
     expect_document(received, expected)
+    if writes is None:
+        raise Skipped("the bytes are right, but this system counts no write calls, so "
+                      "whether any write was cut short is not known")
+    if extra != 0:
+        raise Skipped(f"the bytes are right, but the command makes {extra} write calls of "
+                      "its own besides the program's, so whether any write was cut short is "
+                      "not known")
     # Unless a write comes back short, every write but the last hands over more than
     # FULL_WRITE bytes.
     most = len(expected) // FULL_WRITE + 1
@@ -487,7 +524,7 @@ def checks(command, emulated, windows):
         ("a full disk with endless input", lambda: check_full_disk_endless_input(command,
                                                                                  emulated)),
         ("standard output reaches the file size limit",
-         lambda: check_file_size_limit(command, emulated)),
+         lambda: check_file_size_limit(command, emulated, windows)),
         ("standard error is closed too", lambda: check_closed_error_stream(command)),
     ]
     for how, disposition in SIGPIPE_DISPOSITIONS:
@@ -500,7 +537,7 @@ def checks(command, emulated, windows):
     listed += [
         ("the end of text on a pipe that stays open",
          lambda: check_end_of_text_with_input_open(command)),
-        ("a slow reader with short writes", lambda: check_slow_reader(command, emulated)),
+        ("a slow reader with short writes", lambda: check_slow_reader(command)),
         ("standard output left non-blocking", lambda: check_nonblocking_output(command)),
         ("standard input left non-blocking", lambda: check_nonblocking_input(command)),
         ("a paused writer and a failing output",
@@ -515,7 +552,17 @@ def main():
     program, command = program_command()
     emulated = command[0] != program
     windows = program.lower().endswith(".exe")
-    return report((name, failure_of(check)) for name, check in checks(command, emulated, windows))
+    results, skipped = [], []
+    for name, check in checks(command, emulated, windows):
+        try:
+            results.append((name, failure_of(check)))
+        except Skipped as reason:
+            skipped.append(name)
+            print(f"SKIPPED {name}: {reason}")
+    status = report(results)
+    if skipped:
+        print(f"{len(skipped)} skipped")
+    return SKIPPED if status == 0 and skipped else status
 
 
 if __name__ == "__main__":

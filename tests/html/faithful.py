@@ -46,7 +46,7 @@ class ChromiumCrashed(RuntimeError):
 
 
 def dump_dom(browser, path):
-    """The DOM of the document at `path` as Chromium serialises it."""
+    """The DOM of the document at `path`, a file or a URL, as Chromium serialises it."""
     try:
         return run_chromium(browser, path)
     except (subprocess.TimeoutExpired, ChromiumCrashed):
@@ -56,6 +56,7 @@ def dump_dom(browser, path):
 
 
 def run_chromium(browser, path):
+    url = path if "://" in path else "file://" + os.path.abspath(path)
     with tempfile.TemporaryDirectory(prefix="quilix-chromium-") as profile:
         command = [browser, "--headless", "--disable-gpu", "--no-first-run",
                    "--disable-background-networking", "--disable-component-update",
@@ -63,7 +64,7 @@ def run_chromium(browser, path):
         if os.geteuid() == 0:
             # Chromium refuses to run as root with its sandbox.
             command.append("--no-sandbox")
-        command += ["--dump-dom", "file://" + os.path.abspath(path)]
+        command += ["--dump-dom", url]
         # A session of its own, so that a timeout ends Chromium's helper processes too.
         browser_process = subprocess.Popen(command, stdout=subprocess.PIPE,
                                            stderr=subprocess.PIPE, start_new_session=True)
