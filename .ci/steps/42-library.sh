@@ -254,6 +254,21 @@ gcc -std=c99 "${warnings[@]}" -I "$prefix/include" -o "$work/manual-example" \
   fail "the example of quilix.3 does not write embed's document"
 echo "the example of quilix.3 builds and writes embed's document"
 
+echo "--- the example of the README"
+# The README's example, as a reader copies it: it builds and writes a whole document with
+# its text, against the installed prefix through pkg-config.
+awk '/^## Library/ {library = 1} library && /^```c$/ {code = 1; next}
+     code && /^```$/ {exit} code {print}' README.md >"$work/readme-example.c"
+grep -q 'quilix_new' "$work/readme-example.c" || fail "no example program found in the README"
+# shellcheck disable=SC2046
+gcc -std=c99 "${warnings[@]}" -o "$work/readme-example" "$work/readme-example.c" \
+  $(PKG_CONFIG_LIBDIR=$libdir/pkgconfig pkg-config --cflags --libs quilix) \
+  -Wl,-rpath,"$libdir" || fail "the README's example does not build"
+"$work/readme-example" >"$work/got" || fail "the README's example ended with status $?"
+grep -q -F 'Caf&eacute; au lait' "$work/got" && [ "$(tail -n 1 "$work/got")" = $'</HTML>\r' ] ||
+  fail "the README's example wrote no whole document of its text"
+echo "the README's example builds and writes its document"
+
 echo "--- refused letters and a failing writer"
 for letters in '?' x tx '-'; do
   status=0
