@@ -320,12 +320,13 @@ def emulator_writes(command):
     return None if writes is None else writes - 1
 
 
-def check_slow_reader(command):
+def check_slow_reader(command, emulated):
     """A small pipe, a reader taking small pieces, and the writer stopped and continued now
     and then, which breaks its blocking writes into short ones: no byte is lost or doubled.
-    The count of write calls shows that some writes were indeed cut short; it is the
-    program's own only where the command makes no write calls besides (natively, and under
-    qemu, but not under wine), and the check is skipped in part elsewhere."""
+    The count of write calls shows that some writes were indeed cut short. Natively it is
+    the program's own, less the few of a sanitizer's runtime, which do not grow with the
+    text; under an emulator only where it makes no write calls besides (qemu, but not wine),
+    and the check is skipped in part elsewhere."""
     extra = emulator_writes(command)
     text = SAMPLE * 3000
     expected = normal_run(command, ["-t", "Notes"], text)
@@ -362,10 +363,11 @@ def check_slow_reader(command):
     if writes is None:
         raise Skipped("the bytes are right, but this system counts no write calls, so "
                       "whether any write was cut short is not known")
-    if extra != 0:
+    if emulated and extra != 0:
         raise Skipped(f"the bytes are right, but the command makes {extra} write calls of "
                       "its own besides the program's, so whether any write was cut short is "
                       "not known")
+    writes -= extra
     # Unless a write comes back short, every write but the last hands over more than
     # FULL_WRITE bytes.
     most = len(expected) // FULL_WRITE + 1
@@ -537,7 +539,7 @@ def checks(command, emulated, windows):
     listed += [
         ("the end of text on a pipe that stays open",
          lambda: check_end_of_text_with_input_open(command)),
-        ("a slow reader with short writes", lambda: check_slow_reader(command)),
+        ("a slow reader with short writes", lambda: check_slow_reader(command, emulated)),
         ("standard output left non-blocking", lambda: check_nonblocking_output(command)),
         ("standard input left non-blocking", lambda: check_nonblocking_input(command)),
         ("a paused writer and a failing output",
