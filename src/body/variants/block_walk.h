@@ -31,17 +31,9 @@ static_assert(roomFor(kPieceSize) <= TextOutput::kCapacity);
 constexpr unsigned char kFiller = 'x';
 
 // After a line end, a byte that takes the rules as it would within a line (apart from the
-// paragraph start that a blank line brings): anything but CR, LF, the control bytes and the
-// end of text. Up to the end of text, from a mask of those bytes: one test, not four.
-constexpr std::uint32_t buildOrdinaryControls() {
-  std::uint32_t mask = 0;
-  for (unsigned c = '\t'; c < rules::kEndOfText; ++c)
-    if (c != '\n' && c != '\r') mask |= std::uint32_t{1} << c;
-  return mask;
-}
+// paragraph start that a blank line brings).
 QUILIX_BLOCK_INLINE bool isOrdinaryAfterLineEnd(unsigned char c) {
-  constexpr std::uint32_t kOrdinaryControls = buildOrdinaryControls();
-  return c > rules::kEndOfText || (kOrdinaryControls >> c & 1) != 0;
+  return kByteClasses<false>.goesOnAfterLineEnd[c];
 }
 
 // Where the walk is within a piece of input.
@@ -166,12 +158,12 @@ QUILIX_BLOCK_INLINE std::size_t takeOwnStop(Walk& w, std::size_t at, const StopF
 
 // The blocks of a piece, from the byte at `next`, whose output begins at the block stored
 // there. Returns where the piece ends: at its size, or at an end of text.
-template <bool kRaw>
+template <bool kNoEntities>
 QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
   const unsigned char* data = w.data;
   // The stop tables' address, held in a register: the empty statement hides that it is a
   // constant, which the compiler would otherwise work out again at every stop.
-  const StopTables<kRaw>* tables = &kStopTables<kRaw>;
+  const StopTables<kNoEntities>* tables = &kStopTables<kNoEntities>;
   __asm__("" : "+r"(tables));
   for (std::size_t start = next / kBlockSize * kBlockSize; start < w.size; start += kBlockSize) {
     const auto blockStart = static_cast<std::int64_t>(start);
@@ -179,7 +171,7 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
     // that are taken.
     std::int64_t resume = static_cast<std::int64_t>(next) - blockStart;
     const Block block = loadBlock(data + start);
-    BlockMask rules = ruleBytes<kRaw>(block);
+    BlockMask rules = ruleBytes<kNoEntities>(block);
     BlockMask spaces = spaceBytes(block);
     if (resume <= 0) {
       storeBlock(w.outputOf(start), block);
@@ -219,7 +211,7 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
         breaking = breakingAfterStop(w, spaces, blockStart, next);
         continue;
       }
-      if (!tables->takesMore[stopByte]) {
+      if (tables->goesOnAfterLineEnd[stopByte]) {
         next = takeOwnStop(w, at, tables->forms[stopByte], rules, breaking, spaces, blockStart);
         continue;
       }
@@ -231,7 +223,7 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
       } else if (stopByte == rules::kEndOfText) {
         return at;
       } else {
-        // A CR before anything but LF takes only itself.
+        // Any other byte, such as a CR before anything but LF, takes only itself.
         next = takeOwnStop(w, at, tables->forms[stopByte], rules, breaking, spaces, blockStart);
         continue;
       }
@@ -252,7 +244,7 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
 // Filters `size` bytes after which a block more can be read: either `size` is a whole
 // number of blocks, or the bytes after it up to the end of its last block are filler.
 // False when the text ends within them.
-template <bool kRaw, std::size_t kMark>
+template <bool kNoEntities, std::size_t kMark>
 bool filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
                  const unsigned char* data, std::size_t size) {
   OutputCursor cursor = output.claim(roomFor(size));
@@ -267,20 +259,20 @@ bool filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
   // Right after a line end every byte may take the rules.
   const std::size_t next = state.lineEnds != 0 ? takeByRules(w, 0, 0) : 0;
   storeBlock(w.outputOf(next), loadBlock(data + next));
-  const std::size_t end = walkBlocks<kRaw>(w, next);
+  const std::size_t end = walkBlocks<kNoEntities>(w, next);
   state = FilterState{w.state.lineEnds, w.columnBefore(end)};
   cursor.advance(static_cast<std::size_t>(w.outputOf(end) - cursor.at()));
   output.release(cursor);
   return end == size;
 }
 
-template <bool kRaw, std::size_t kMark>
+template <bool kNoEntities, std::size_t kMark>
 bool filterSpanAs(FilterState& state, const FilterMode& mode, TextOutput& output,
                   const unsigned char* data, std::size_t size) {
   // Pieces of whole blocks after which a block can still be read.
   while (size >= 2 * kBlockSize) {
     const std::size_t piece = std::min((size - kBlockSize) / kBlockSize * kBlockSize, kPieceSize);
-    if (!filterPiece<kRaw, kMark>(state, mode, output, data, piece)) return false;
+    if (!filterPiece<kNoEntities, kMark>(state, mode, output, data, piece)) return false;
     data += piece;
     size -= piece;
   }
@@ -289,24 +281,24 @@ bool filterSpanAs(FilterState& state, const FilterMode& mode, TextOutput& output
   unsigned char tail[3 * kBlockSize];
   std::memset(tail, kFiller, sizeof tail);
   std::memcpy(tail, data, size);
-  return filterPiece<kRaw, kMark>(state, mode, output, tail, size);
+  return filterPiece<kNoEntities, kMark>(state, mode, output, tail, size);
 }
 
 // The walk is compiled for each of the four paragraph marks, so that the mark's text and
 // column are constants within it.
 static_assert(std::size(kParagraphMarks) == 4);
-template <bool kRaw>
+template <bool kNoEntities>
 bool filterSpanWithMarkOf(FilterState& state, const FilterMode& mode, TextOutput& output,
                           const unsigned char* data, std::size_t size) {
   switch (paragraphMarkIndex(mode)) {
     case 0:
-      return filterSpanAs<kRaw, 0>(state, mode, output, data, size);
+      return filterSpanAs<kNoEntities, 0>(state, mode, output, data, size);
     case 1:
-      return filterSpanAs<kRaw, 1>(state, mode, output, data, size);
+      return filterSpanAs<kNoEntities, 1>(state, mode, output, data, size);
     case 2:
-      return filterSpanAs<kRaw, 2>(state, mode, output, data, size);
+      return filterSpanAs<kNoEntities, 2>(state, mode, output, data, size);
     default:
-      return filterSpanAs<kRaw, 3>(state, mode, output, data, size);
+      return filterSpanAs<kNoEntities, 3>(state, mode, output, data, size);
   }
 }
 

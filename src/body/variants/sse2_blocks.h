@@ -42,19 +42,19 @@ QUILIX_BLOCK_INLINE __m128i ruleBytesAmong16(__m128i v) {
 }
 
 // The bytes that may need the rules or end the text: with entities off those up to
-// kLastRawStopByte, with entities on those found above.
-template <bool kRaw>
+// kLastRuleByteWithoutEntities, with entities on those found above.
+template <bool kNoEntities>
 QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
   __m128i found[4];
   for (int i = 0; i < 4; ++i) {
     const __m128i v = block.r[i];
-    if constexpr (kRaw) {
-      found[i] = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(kLastRawStopByte)), v);
+    if constexpr (kNoEntities) {
+      found[i] = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(kLastRuleByteWithoutEntities)), v);
     } else {
       found[i] = ruleBytesAmong16(v);
     }
   }
-  if constexpr (kRaw) {
+  if constexpr (kNoEntities) {
     return bitsOf(found);
   } else {
     return bitsOf(found) ^ spaceBytes(block);
