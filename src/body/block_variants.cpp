@@ -6,10 +6,14 @@ namespace quilix {
 
 namespace {
 
-// Which variants are built: AVX2 where the build asks for it (QUILIX_VARIANT_AVX2), SSE2 on
+// Which variants are built: AVX-512 and AVX2 where the build asks for them
+// (QUILIX_VARIANT_AVX512, QUILIX_VARIANT_AVX2), SSE2 on
 // x86-64 and NEON on 64-bit ARM unless only the portable code is wanted, and the portable
 // code always.
 constexpr BlockVariant kVariants[] = {
+#if defined(QUILIX_VARIANT_AVX512)
+    {"avx512", avx512::supported, avx512::filterSpan},
+#endif
 #if defined(QUILIX_VARIANT_AVX2)
     {"avx2", avx2::supported, avx2::filterSpan},
 #endif
