@@ -31,9 +31,23 @@ static_assert(roomFor(kPieceSize) <= TextOutput::kCapacity);
 constexpr unsigned char kFiller = 'x';
 
 // After a line end, a byte that takes the rules as it would within a line (apart from the
-// paragraph start that a blank line brings).
+// paragraph start that a blank line brings). Every byte from the space on is one, and those
+// below it are a mask from the byte classes: one test and no load.
+constexpr std::uint32_t buildOrdinaryBelowSpace() {
+  std::uint32_t mask = 0;
+  for (unsigned c = 0; c < ' '; ++c)
+    if (kByteClasses<false>.goesOnAfterLineEnd[c]) mask |= std::uint32_t{1} << c;
+  return mask;
+}
+constexpr bool goesOnFromTheSpace() {
+  for (int c = ' '; c < 256; ++c)
+    if (!kByteClasses<false>.goesOnAfterLineEnd[c]) return false;
+  return true;
+}
+static_assert(goesOnFromTheSpace());
 QUILIX_BLOCK_INLINE bool isOrdinaryAfterLineEnd(unsigned char c) {
-  return kByteClasses<false>.goesOnAfterLineEnd[c];
+  constexpr std::uint32_t kOrdinaryBelowSpace = buildOrdinaryBelowSpace();
+  return c >= ' ' || (kOrdinaryBelowSpace >> c & 1) != 0;
 }
 
 // Where the walk is within a piece of input.
