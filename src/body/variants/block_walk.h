@@ -96,9 +96,7 @@ QUILIX_BLOCK_INLINE std::size_t breakLine(Walk& w, std::size_t at) {
 // A blank line, from `at` to the byte at `next` that opens the paragraph after it.
 QUILIX_BLOCK_INLINE std::size_t takeParagraphMark(Walk& w, std::size_t at, std::size_t next) {
   const ParagraphMark& mark = w.paragraphMark;
-  // As few whole 32-byte moves as the mark's text takes, within its slot.
-  std::memcpy(w.outputOf(at), mark.text.bytes,
-              std::min((mark.text.size + 31) / 32 * 32, sizeof mark.text.bytes));
+  std::memcpy(w.outputOf(at), mark.text.bytes, sizeof mark.text.bytes);
   const std::int64_t column = mark.setsColumn ? mark.columns : w.columnBefore(at) + mark.columns;
   w.shiftOutput(static_cast<std::int64_t>(mark.text.size) - static_cast<std::int64_t>(next - at));
   w.setColumnBefore(next, column);
@@ -141,33 +139,47 @@ QUILIX_BLOCK_INLINE std::size_t takeLineEnd(Walk& w, std::size_t at, std::size_t
   return takeByRules(w, at, lineFeed + 1);
 }
 
-// A byte that needs the rules but for a line end, by its stop form.
-QUILIX_BLOCK_INLINE void takeStopByte(Walk& w, std::size_t at, const StopForm& form) {
+// A byte that needs the rules but for a line end, by its stop form. Returns the index after
+// it.
+QUILIX_BLOCK_INLINE std::size_t takeStopByte(Walk& w, std::size_t at, const StopForm& form) {
   copyStopText(w.outputOf(at), form);
   w.shiftOutput(form.outputShift);
   w.breakAt += form.breakShift;
+  return at + 1;
+}
+
+// What is left of a block to take: its rule bytes and its spaces from where the walk is,
+// and of those spaces the ones that break the line.
+struct BlockScan {
+  std::int64_t start;
+  BlockMask ruleBits;
+  BlockMask spaces;
+  BlockMask breaking;
+};
+
+// The one place where the walk goes on after a stop that reached up to `next`, within the
+// scanned block or just past it: the rest of the input from there is stored behind what the
+// stop wrote, the rule bytes left are `ruleBits`, and the spaces that break the line are
+// those from `breakFrom` on. Each way of taking a stop knows both the cheapest way (the
+// ways that know them apart from the general case save 2 to 3 % of the instructions).
+QUILIX_BLOCK_INLINE void resumeAt(Walk& w, BlockScan& scan, std::size_t next, BlockMask ruleBits,
+                                  std::int64_t breakFrom) {
+  storeBlock(w.outputOf(next), loadBlock(w.data + next));
+  scan.ruleBits = ruleBits;
+  scan.breaking = keepFrom(scan.spaces, breakFrom - scan.start);
 }
 
 // The spaces that break the line once the bytes before `next` are taken: from the wrapping
 // column on, but none before `next`, since the column may have moved back before the bytes
 // just taken. The later of the two indices is a conditional move, not a branch: which one it
 // is changes as each line fills, so that in prose a branch on it is often mispredicted.
-QUILIX_BLOCK_INLINE BlockMask breakingAfterStop(const Walk& w, BlockMask spaces,
-                                                std::int64_t blockStart, std::size_t next) {
-  return keepFrom(spaces, std::max(w.breakAt, static_cast<std::int64_t>(next)) - blockStart);
+QUILIX_BLOCK_INLINE std::int64_t breakFromAfter(const Walk& w, std::size_t next) {
+  return std::max(w.breakAt, static_cast<std::int64_t>(next));
 }
 
-// A rule byte that takes only itself, in the block from `blockStart`, whose bit is the lowest
-// of `rules`: the block goes on right after it. Returns the index after it.
-QUILIX_BLOCK_INLINE std::size_t takeOwnStop(Walk& w, std::size_t at, const StopForm& form,
-                                            BlockMask& rules, BlockMask& breaking, BlockMask spaces,
-                                            std::int64_t blockStart) {
-  takeStopByte(w, at, form);
-  const std::size_t next = at + 1;
-  storeBlock(w.outputOf(next), loadBlock(w.data + next));
-  rules &= rules - 1;
-  breaking = breakingAfterStop(w, spaces, blockStart, next);
-  return next;
+// The rule bytes of the scanned block from `next` on.
+QUILIX_BLOCK_INLINE BlockMask ruleBitsFrom(const BlockScan& scan, std::size_t next) {
+  return keepFrom(scan.ruleBits, static_cast<std::int64_t>(next) - scan.start);
 }
 
 // The blocks of a piece, from the byte at `next`, whose output begins at the block stored
@@ -176,39 +188,36 @@ template <bool kNoEntities>
 QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
   const unsigned char* data = w.data;
   // The stop tables' address, held in a register: the empty statement hides that it is a
-  // constant, which the compiler would otherwise work out again at every stop.
+  // constant, which the compiler would otherwise work out again at every stop (3 % of the
+  // instructions on text of entity bytes or random bytes, 0.7 % on Latin-1 prose).
   const StopTables<kNoEntities>* tables = &kStopTables<kNoEntities>;
   __asm__("" : "+r"(tables));
   for (std::size_t start = next / kBlockSize * kBlockSize; start < w.size; start += kBlockSize) {
-    const auto blockStart = static_cast<std::int64_t>(start);
-    // How far into this block the last stop reached (never past its end): its bytes before
-    // that are taken.
-    std::int64_t resume = static_cast<std::int64_t>(next) - blockStart;
     const Block block = loadBlock(data + start);
-    BlockMask rules = ruleBytes<kNoEntities>(block);
-    BlockMask spaces = spaceBytes(block);
-    if (resume <= 0) {
+    BlockScan scan{static_cast<std::int64_t>(start), ruleBytes<kNoEntities>(block),
+                   spaceBytes(block), 0};
+    if (next <= start) {
       storeBlock(w.outputOf(start), block);
-      resume = 0;
+      scan.breaking = keepFrom(scan.spaces, std::max<std::int64_t>(w.breakAt - scan.start, 0));
     } else {
-      rules = keepFrom(rules, resume);
-      spaces = keepFrom(spaces, resume);
+      // The last stop reached into this block, and stored the input from `next` on: the
+      // bytes before it are taken.
+      scan.ruleBits = ruleBitsFrom(scan, next);
+      scan.breaking = keepFrom(scan.spaces, breakFromAfter(w, next) - scan.start);
     }
-    BlockMask breaking = keepFrom(spaces, std::max(w.breakAt - blockStart, resume));
     for (;;) {
       // The next rule byte is found from the rule bytes alone, not from the column, so that
       // the processor can go on to it while the column is still being worked out; whether a
       // breaking space comes first is a branch, which it predicts.
-      const std::size_t space = indexOfLowest(breaking);
-      const std::size_t rule = indexOfLowest(rules);
+      const std::size_t space = indexOfLowest(scan.breaking);
+      const std::size_t rule = indexOfLowest(scan.ruleBits);
       if (space < rule) {
-        // The line breaks after the space, and the next breaking space is past the wrapping
-        // column. That offset is written from `next`, where the column was just set, so
-        // that the compiler makes it a constant from the space.
+        // The line breaks after the space: the rule bytes are as they were, and the next
+        // breaking space is past the wrapping column, an offset from the space that the
+        // compiler makes a constant.
         next = breakLine(w, start + space);
-        storeBlock(w.outputOf(next), loadBlock(data + next));
-        breaking = keepFrom(spaces, static_cast<std::int64_t>(space + 1) +
-                                        (w.breakAt - static_cast<std::int64_t>(next)));
+        resumeAt(w, scan, next, scan.ruleBits,
+                 static_cast<std::int64_t>(next) + (kWrapColumn - kLineBreakForm.column));
         continue;
       }
       if (rule == kBlockSize) break;
@@ -220,13 +229,13 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
       // paragraph, which reaches at most a byte into the next block.
       if (isLineEndPair(data + at) && goesOnAfterLineEnd(w, at + 2)) {
         next = takeLineEndAsSpace(w, at, at + 2);
-        storeBlock(w.outputOf(next), loadBlock(data + next));
-        rules = keepFrom(rules, static_cast<std::int64_t>(next) - blockStart);
-        breaking = breakingAfterStop(w, spaces, blockStart, next);
+        resumeAt(w, scan, next, ruleBitsFrom(scan, next), breakFromAfter(w, next));
         continue;
       }
       if (tables->goesOnAfterLineEnd[stopByte]) {
-        next = takeOwnStop(w, at, tables->forms[stopByte], rules, breaking, spaces, blockStart);
+        // The stop is the lowest rule byte left: one instruction clears it.
+        next = takeStopByte(w, at, tables->forms[stopByte]);
+        resumeAt(w, scan, next, scan.ruleBits & (scan.ruleBits - 1), breakFromAfter(w, next));
         continue;
       }
       if (isLineEndPair(data + at)) {
@@ -238,18 +247,16 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
         return at;
       } else {
         // Any other byte, such as a CR before anything but LF, takes only itself.
-        next = takeOwnStop(w, at, tables->forms[stopByte], rules, breaking, spaces, blockStart);
-        continue;
+        next = takeStopByte(w, at, tables->forms[stopByte]);
       }
-      storeBlock(w.outputOf(next), loadBlock(data + next));
-      resume = static_cast<std::int64_t>(next) - blockStart;
-      if (resume >= static_cast<std::int64_t>(kBlockSize)) {
-        // The walk goes on in the block that holds the byte at `next`.
+      if (next >= start + kBlockSize) {
+        // The walk goes on in the block that holds the byte at `next`, the input from there
+        // stored.
+        storeBlock(w.outputOf(next), loadBlock(data + next));
         start = next / kBlockSize * kBlockSize - kBlockSize;
         break;
       }
-      rules = keepFrom(rules, resume);
-      breaking = breakingAfterStop(w, spaces, blockStart, next);
+      resumeAt(w, scan, next, ruleBitsFrom(scan, next), breakFromAfter(w, next));
     }
   }
   return w.size;
