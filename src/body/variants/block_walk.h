@@ -160,8 +160,9 @@ struct BlockScan {
 // The one place where the walk goes on after a stop that reached up to `next`, within the
 // scanned block or just past it: the rest of the input from there is stored behind what the
 // stop wrote, the rule bytes left are `ruleBits`, and the spaces that break the line are
-// those from `breakFrom` on. Each way of taking a stop knows both the cheapest way (the
-// ways that know them apart from the general case save 2 to 3 % of the instructions).
+// those from `breakFrom` on. Each way of taking a stop gives both as cheaply as it knows
+// them: a breaking space and a byte that takes only itself, which need neither
+// ruleBitsFrom nor breakFromAfter, save about 2 % of the instructions on prose so.
 QUILIX_BLOCK_INLINE void resumeAt(Walk& w, BlockScan& scan, std::size_t next, BlockMask ruleBits,
                                   std::int64_t breakFrom) {
   storeBlock(w.outputOf(next), loadBlock(w.data + next));
