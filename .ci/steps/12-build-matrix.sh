@@ -40,11 +40,11 @@ while read -r name compiler type setting flags; do
 done <<<"$builds"
 
 # The AVX-512 block code runs in every variant test above where the processor has it; that
-# it did, once more on its own, or a clear skip where the processor lacks AVX-512 BW or VBMI.
-if grep -qw avx512bw /proc/cpuinfo && grep -qw avx512vbmi /proc/cpuinfo; then
+# it did, once more on its own, or a clear skip where the processor lacks AVX-512 BW.
+if grep -qw avx512bw /proc/cpuinfo; then
   echo "--- avx512"
   passWithoutSkips "12-build-matrix (avx512)" ctest --test-dir build-ci-clang-release -j "$jobs" \
     --output-on-failure --no-tests=error -R '/avx512|Avx512'
 else
-  echo "--- avx512: skipped, this processor has no AVX-512 BW and VBMI"
+  echo "--- avx512: skipped, this processor has no AVX-512 BW"
 fi

@@ -1,4 +1,4 @@
-// The body filter's block walk for processors with AVX-512 BW and VBMI.
+// The body filter's block walk for processors with AVX-512 BW.
 #include <immintrin.h>
 
 #include "body/block_variants.h"
@@ -22,8 +22,7 @@ namespace quilix::avx512 {
 bool supported() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi") &&
-         __builtin_cpu_supports("bmi2");
+         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
 }
 
 }  // namespace quilix::avx512

@@ -1,6 +1,6 @@
-// The block code for AVX-512: a block is one 64-byte register, and its masks come straight
-// from the compares into mask registers. Included inside the AVX-512 region and namespace of
-// avx512.cpp.
+// The block code for AVX-512 (BW): a block is one 64-byte register, and its masks come
+// straight from the compares into mask registers. Included inside the AVX-512 region and
+// namespace of avx512.cpp.
 
 struct Block {
   __m512i bytes;
@@ -18,40 +18,32 @@ QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
   return _mm512_cmpeq_epi8_mask(block.bytes, _mm512_set1_epi8(' '));
 }
 
-// The rule bytes with entities from 0 to 0x7F, as a 128-byte table with the top bit of each
-// of them set, for VBMI's lookup over two registers; every byte from 0x80 on is a rule byte
-// with entities, and has its own top bit set.
-struct RuleByteLookup {
-  char low[64];
-  char high[64];
+// With entities on, the rule bytes from the space to 0x7F by their low half-byte (see
+// kRuleBytesByLowHalf), once for each 16-byte lane of a register.
+struct RuleBytesByLowHalfInLanes {
+  char bytes[64];
 };
-constexpr RuleByteLookup buildRuleByteLookup() {
-  RuleByteLookup lookup{};
-  for (int c = 0; c < 64; ++c) {
-    lookup.low[c] = kByteClasses<false>.isRuleByte[c] ? '\x80' : 0;
-    lookup.high[c] = kByteClasses<false>.isRuleByte[c + 64] ? '\x80' : 0;
-  }
-  return lookup;
+constexpr RuleBytesByLowHalfInLanes buildRuleBytesByLowHalfInLanes() {
+  RuleBytesByLowHalfInLanes table{};
+  for (int i = 0; i < 64; ++i) table.bytes[i] = kRuleBytesByLowHalf.bytes[i % 16];
+  return table;
 }
-constexpr bool everyByteFrom0x80IsARuleByte() {
-  for (int c = 0x80; c < 256; ++c)
-    if (!kByteClasses<false>.isRuleByte[c]) return false;
-  return true;
-}
-static_assert(everyByteFrom0x80IsARuleByte());
-alignas(64) inline constexpr RuleByteLookup kRuleByteLookup = buildRuleByteLookup();
+alignas(64) inline constexpr RuleBytesByLowHalfInLanes kRuleBytesByLowHalfInLanes =
+    buildRuleBytesByLowHalfInLanes();
 
 // The bytes that need the rules or end the text: with entities off every byte up to
-// kLastRuleByteWithoutEntities, with entities on exactly the rule bytes, from the table.
+// kLastRuleByteWithoutEntities; with entities on those below the space and from 0x80 on
+// (below the space as signed bytes) and the rule bytes between, found by one lookup by
+// their low half-byte. A lookup of the exact rule bytes over two registers (VBMI's
+// vpermi2b) ran no faster, and would leave out the processors without VBMI.
 template <bool kNoEntities>
 QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
   if constexpr (kNoEntities) {
     return _mm512_cmple_epu8_mask(block.bytes, _mm512_set1_epi8(kLastRuleByteWithoutEntities));
   } else {
-    const __m512i found =
-        _mm512_permutex2var_epi8(_mm512_load_si512(kRuleByteLookup.low), block.bytes,
-                                 _mm512_load_si512(kRuleByteLookup.high));
-    return _mm512_movepi8_mask(_mm512_or_si512(found, block.bytes));
+    const __m512i byLowHalf = _mm512_load_si512(kRuleBytesByLowHalfInLanes.bytes);
+    return _mm512_cmplt_epi8_mask(block.bytes, _mm512_set1_epi8(' ')) |
+           _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(byLowHalf, block.bytes), block.bytes);
   }
 }
 
