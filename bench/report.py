@@ -107,6 +107,11 @@ def main():
         parser.add_argument("--" + name, required=True)
     for name in ["kinds", "labels", "pipe-kinds"]:
         parser.add_argument("--" + name, nargs="+", required=True)
+    # The builds with fewer block variants ("name:CMake settings"), and the variant each ran
+    # under valgrind.
+    parser.add_argument("--callgrind-variant", default="")
+    for name in ["builds", "build-variants", "build-kinds"]:
+        parser.add_argument("--" + name, nargs="*", default=[])
     options = parser.parse_args()
     labels = dict(zip(options.kinds, options.labels))
     chosen = options.block_variant
@@ -135,6 +140,33 @@ def main():
         pipe_rows.append(f"| {labels[kind]} (`{kind}`) | {median['quilix'] * 1e3:.1f} "
                          f"| {median['cat'] * 1e3:.1f} | {median['quilix'] / median['cat']:.2f} |")
 
+    builds = [build.split(":", 1) for build in options.builds]
+    build_rows = []
+    if builds:
+        for kind in options.build_kinds:
+            counts = [instructions(options.out, kind)] + [
+                instructions(options.out, f"{name}.{kind}") for name, _ in builds]
+            build_rows.append(f"| {labels[kind]} (`{kind}`) | "
+                              + " | ".join(f"{count / callgrind_bytes:.2f}" for count in counts)
+                              + " |")
+    default_variant = options.callgrind_variant or "default"
+    build_table = [
+        "Instructions per input byte with each build (`valgrind --tool=callgrind`, whole "
+        f"program, {describe_size(options.callgrind_size)} input); each column names the build "
+        "and the block code it ran under valgrind, which runs no AVX-512 code:",
+        "",
+        f"| corpus | default build ({default_variant}) | "
+        + " | ".join(f"`{name}` build ({variant})"
+                     for (name, _), variant in zip(builds, options.build_variants)) + " |",
+        "|---|---:|" + "---:|" * len(builds),
+        *build_rows,
+        "",
+        "The builds: " + "; ".join(
+            f"`{name}`: `cmake -DCMAKE_BUILD_TYPE=Release {settings}`"
+            for name, settings in builds) + ".",
+        "",
+    ] if build_rows else []
+
     empty = instructions(options.out, "empty")
     measured = options.date
     body = "\n".join(wrap(line) for line in [
@@ -149,6 +181,7 @@ def main():
         *([f"The whole program ran the `{chosen}` block code, the variant it takes on this "
            "processor. The body columns are the conversion in memory with each variant this "
            "processor can run, the fastest first.", ""] if chosen else []),
+        *build_table,
         f"Through a pipe: `cat FILE | quilix > /dev/null` beside `cat FILE | cat > /dev/null` "
         f"on a {describe_size(options.pipe_size)} file, the median of {pipe_rounds} "
         "alternating rounds:",
@@ -174,7 +207,8 @@ def main():
         "the machine in the same state; one untimed run of each comes first. quilix/cat is "
         "the ratio of the two medians.",
         "- instructions/byte: `valgrind --tool=callgrind`, all instructions of the program on "
-        f"a {describe_size(options.callgrind_size)} input divided by its size. A run on empty "
+        f"a {describe_size(options.callgrind_size)} input divided by its size, with the "
+        f"`{default_variant}` block code, which valgrind lets the program take. A run on empty "
         f"input takes {empty:,} instructions (start-up and the document frame), "
         f"{empty / callgrind_bytes:.2f} per byte of that input.",
         "- body in memory: `quilix_bench` (Google Benchmark), an 8 MiB corpus in memory "

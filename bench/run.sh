@@ -5,7 +5,9 @@
 #     input from a file, output to /dev/null);
 #   - `cat FILE | quilix` beside `cat FILE | cat` on the prose corpora (hyperfine, in
 #     alternating rounds), and the ratio of their medians;
-#   - instructions per input byte (valgrind --tool=callgrind, total Ir / input bytes);
+#   - instructions per input byte (valgrind --tool=callgrind, total Ir / input bytes), for the
+#     default build and, on the prose corpora, for the builds that leave out block variants
+#     (AVX-512, AVX2, SSE2 on x86-64), each naming the variant it ran under valgrind;
 #   - peak memory (max RSS) for a small and a huge input streamed through a pipe;
 #   - the in-memory benchmark of the body conversion with each block variant this processor
 #     can run (quilix_bench, Google Benchmark), which also names the variant the program takes.
@@ -34,6 +36,15 @@ pipe_size=${QUILIX_BENCH_PIPE_SIZE:-64M}
 pipe_rounds=${QUILIX_BENCH_PIPE_ROUNDS:-20}
 # The corpora sent through a pipe beside cat.
 pipe_kinds=(ascii latin1)
+# The corpora whose instructions are counted once more with each build of fewer variants.
+build_kinds=(ascii latin1 short)
+# Those builds: a name and its CMake settings. valgrind runs no AVX-512 code, so that the
+# default build runs AVX2 under it, as the first of these does.
+builds=()
+if [ "$(uname -m)" = x86_64 ]; then
+  builds=("avx2:-DQUILIX_AVX512=OFF" "sse2:-DQUILIX_AVX512=OFF -DQUILIX_AVX2=OFF"
+          "portable:-DQUILIX_PORTABLE=ON")
+fi
 # The corpus streamed through the program for the peak-memory lines.
 memory_corpus=latin1
 
@@ -168,6 +179,30 @@ measure() {
       "$quilix" <"$corpora/$kind.small.txt" >/dev/null 2>"$out/callgrind.$kind.log"
   done
 
+  # The block variant that ran under valgrind: the first that quilix_bench lists there.
+  variant_under() {
+    valgrind -q "$1" --benchmark_list_tests --benchmark_filter='^body/ascii/' 2>/dev/null |
+      head -n 1 | sed 's#.*/##'
+  }
+  callgrind_variant=$(variant_under "$quilix_bench")
+
+  # --- The builds with fewer variants, on the prose corpora.
+  build_variants=()
+  for build in "${builds[@]}"; do
+    name=${build%%:*}
+    read -r -a settings <<<"${build#*:}"
+    say "counting instructions with the $name build (${settings[*]})"
+    cmake -S "$source" -B "$work/cmake-$name" -DCMAKE_BUILD_TYPE=Release -DQUILIX_BUILD_TESTS=OFF \
+      -DQUILIX_BUILD_BENCH=ON "${settings[@]}" >/dev/null
+    cmake --build "$work/cmake-$name" -j "$(nproc)" --target quilix quilix_bench
+    build_variants+=("$(variant_under "$work/cmake-$name/bench/quilix_bench")")
+    for kind in "${build_kinds[@]}"; do
+      valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.$name.$kind.out" \
+        "$work/cmake-$name/quilix" <"$corpora/$kind.small.txt" >/dev/null \
+        2>"$out/callgrind.$name.$kind.log"
+    done
+  done
+
   # --- Peak memory: the same corpus, small and huge, streamed from the generator.
   for amount in "$small" "$big"; do
     say "peak memory with $amount of $memory_corpus through a pipe"
@@ -193,7 +228,9 @@ measure() {
   model=$(lscpu | sed -n 's/^Model name: *//p')
   printf '%s\0' --out "$out" --kinds "${kinds[@]}" --labels "${labels[@]}" \
     --code "$code" --date "$date" --compiler "$compiler, Release ($flags)" --cpu "$model" \
-    --block-variant "$block_variant" --load "$load" --runs "$runs" --size "$size" \
+    --block-variant "$block_variant" --callgrind-variant "$callgrind_variant" \
+    --builds "${builds[@]}" --build-variants "${build_variants[@]}" \
+    --build-kinds "${build_kinds[@]}" --load "$load" --runs "$runs" --size "$size" \
     --callgrind-size "$callgrind_size" --memory-corpus "$memory_corpus" --small "$small" \
     --big "$big" --pipe-kinds "${pipe_kinds[@]}" --pipe-size "$pipe_size" \
     --pipe-rounds "$pipe_rounds" >"$out/report.args"

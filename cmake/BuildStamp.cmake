@@ -68,7 +68,7 @@ set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/common/build_info.cpp APPEND
 include(CheckCXXCompilerFlag)
 check_cxx_compiler_flag("-ffile-prefix-map=a=b" QUILIX_HAS_FILE_PREFIX_MAP)
 if(QUILIX_HAS_FILE_PREFIX_MAP)
-  foreach(target quilix_objects quilix_avx2 quilix_program quilix)
+  foreach(target quilix_objects quilix_avx512 quilix_avx2 quilix_program quilix)
     if(NOT TARGET ${target})
       continue()
     endif()

@@ -16,6 +16,7 @@ gcc-debug-sanitize g++      Debug    QUILIX_SANITIZE=ON
 clang-threads      clang++  Debug    QUILIX_SANITIZE_THREADS=ON
 clang-debug        clang++  Debug    -
 clang-release      clang++  Release  -
+gcc-avx2           g++      Release  QUILIX_AVX512=OFF
 gcc-sse2           g++      Release  QUILIX_AVX2=OFF
 gcc-portable       g++      Release  QUILIX_PORTABLE=ON
 "
@@ -37,3 +38,13 @@ while read -r name compiler type setting flags; do
     --output-on-failure
   echo "--- $name: built and tested in $((SECONDS - start)) s"
 done <<<"$builds"
+
+# The AVX-512 block code runs in every variant test above where the processor has it; that
+# it did, once more on its own, or a clear skip where the processor lacks AVX-512 BW.
+if grep -qw avx512bw /proc/cpuinfo; then
+  echo "--- avx512"
+  passWithoutSkips "12-build-matrix (avx512)" ctest --test-dir build-ci-clang-release -j "$jobs" \
+    --output-on-failure --no-tests=error -R '/avx512|Avx512'
+else
+  echo "--- avx512: skipped, this processor has no AVX-512 BW"
+fi

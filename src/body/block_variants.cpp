@@ -6,10 +6,14 @@ namespace quilix {
 
 namespace {
 
-// Which variants are built: AVX2 where the build asks for it (QUILIX_VARIANT_AVX2), SSE2 on
+// Which variants are built: AVX-512 and AVX2 where the build asks for them
+// (QUILIX_VARIANT_AVX512, QUILIX_VARIANT_AVX2), SSE2 on
 // x86-64 and NEON on 64-bit ARM unless only the portable code is wanted, and the portable
 // code always.
 constexpr BlockVariant kVariants[] = {
+#if defined(QUILIX_VARIANT_AVX512)
+    {"avx512", avx512::supported, avx512::filterSpan},
+#endif
 #if defined(QUILIX_VARIANT_AVX2)
     {"avx2", avx2::supported, avx2::filterSpan},
 #endif
@@ -30,8 +34,6 @@ const BlockVariant& fastestSupported() {
   return kVariants[std::size(kVariants) - 1];
 }
 
-const BlockVariant& chosen = fastestSupported();
-
 }  // namespace
 
 BlockVariantList supportedBlockVariants() {
@@ -49,8 +51,11 @@ const BlockVariant* findBlockVariant(std::string_view name) {
   return nullptr;
 }
 
+// Worked out at each call, from a few loads of what the processor has: no state to set up,
+// so a converter made before this file's static constructors have run (from another
+// program's own) gets the right variant too. Each converter asks once, when it is made.
 const BlockVariant& chosenBlockVariant() {
-  return chosen;
+  return fastestSupported();
 }
 
 }  // namespace quilix

@@ -1,5 +1,5 @@
 // The variants of the body filter's block walk built into the program, one for each kind of
-// processor code (AVX2, SSE2, NEON, portable), and the one this processor runs.
+// processor code (AVX-512, AVX2, SSE2, NEON, portable), and the one this processor runs.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +21,7 @@ struct BlockVariant {
   SpanFilter filterSpan;
 };
 
-inline constexpr std::size_t kMostBlockVariants = 4;
+inline constexpr std::size_t kMostBlockVariants = 5;
 
 struct BlockVariantList {
   const BlockVariant* items[kMostBlockVariants];
@@ -37,7 +37,7 @@ BlockVariantList supportedBlockVariants();
 // The variant of that name, or null when it is not built in or this processor cannot run it.
 const BlockVariant* findBlockVariant(std::string_view name);
 
-// The fastest variant this processor can run, chosen once when the program starts.
+// The fastest variant this processor can run.
 const BlockVariant& chosenBlockVariant();
 
 // Each variant's entry points, in a namespace of its own.
@@ -47,6 +47,7 @@ const BlockVariant& chosenBlockVariant();
   bool filterSpan(FilterState& state, const FilterMode& mode, TextOutput& output, \
                   const unsigned char* data, std::size_t size);                   \
   }
+QUILIX_DECLARE_BLOCK_VARIANT(avx512)
 QUILIX_DECLARE_BLOCK_VARIANT(avx2)
 QUILIX_DECLARE_BLOCK_VARIANT(sse2)
 QUILIX_DECLARE_BLOCK_VARIANT(neon)

@@ -65,13 +65,13 @@ struct alignas(64) StopForm {
   std::int64_t breakShift;
 };
 
-template <bool kRaw>
+template <bool kNoEntities>
 constexpr std::array<StopForm, 256> buildStopForms() {
   std::array<StopForm, 256> forms{};
   for (int c = 0; c < 256; ++c) {
     const char byte[1] = {static_cast<char>(c)};
     const auto outcome = derivation::run(derivation::kWithinLine, std::string_view(byte, 1),
-                                         FilterMode{false, kRaw, false});
+                                         FilterMode{false, kNoEntities, false});
     for (std::size_t i = 0; i < outcome.written.size && i < sizeof forms[c].text; ++i)
       forms[c].text[i] = outcome.written.bytes[i];
     forms[c].size = static_cast<std::int64_t>(outcome.written.size);
@@ -81,24 +81,67 @@ constexpr std::array<StopForm, 256> buildStopForms() {
   return forms;
 }
 
-// The stop bytes that may take more than themselves, which the walk looks at one by one: CR
-// and LF, which may make a line end, and the end of text, which ends the walk. A table, so
-// that telling them from the other stops is one look-up, and the branch on it goes the same
-// way for every other byte, whatever the mix of bytes.
-constexpr std::array<bool, 256> buildTakesMore() {
-  std::array<bool, 256> takesMore{};
-  takesMore['\r'] = takesMore['\n'] = takesMore[kEndOfText] = true;
-  return takesMore;
+// What the walk needs to know of each byte value, worked out from the rules.
+//
+// A rule byte is one that the rules, within a line and far from the wrapping column, do not
+// just copy: its text is not itself, or it moves the column by other than one, or it leaves
+// a line end in the history. The end of text, which ends the walk, is one too. ruleBytes
+// marks at least these, and never the space.
+//
+// A byte goes on after a line end when it clears the history there, as within a line: the
+// paragraph (or line) goes on with it. Every other byte, and the end of text, the walk looks
+// at one by one when it stops there: the line ends, and the bytes such as CR and the control
+// bytes that leave a line end in the history.
+struct ByteClasses {
+  std::array<bool, 256> isRuleByte;
+  std::array<bool, 256> goesOnAfterLineEnd;
+};
+
+constexpr ByteClasses buildByteClasses(bool noEntities) {
+  ByteClasses classes{};
+  const FilterMode mode{false, noEntities, false};
+  for (int c = 0; c < 256; ++c) {
+    const char byte[1] = {static_cast<char>(c)};
+    const std::string_view input(byte, 1);
+    const auto within = derivation::run(derivation::kWithinLine, input, mode);
+    const bool copied = within.written.size == 1 && within.written.bytes[0] == byte[0] &&
+                        within.state.column == 1 && within.state.lineEnds == 0;
+    const auto afterLineEnd = derivation::run(FilterState{1, 0}, input, mode);
+    const bool endsText = c == kEndOfText;
+    classes.isRuleByte[c] = !copied || endsText;
+    classes.goesOnAfterLineEnd[c] = afterLineEnd.state.lineEnds == 0 && !endsText;
+  }
+  return classes;
 }
 
-// Both tables in one object, so that the walk reaches them from one address.
-template <bool kRaw>
+template <bool kNoEntities>
+inline constexpr ByteClasses kByteClasses = buildByteClasses(kNoEntities);
+
+constexpr bool goOnAlike(const ByteClasses& a, const ByteClasses& b) {
+  for (int c = 0; c < 256; ++c)
+    if (a.goesOnAfterLineEnd[c] != b.goesOnAfterLineEnd[c]) return false;
+  return true;
+}
+// The bytes that go on after a line end are the same with entities and without.
+static_assert(goOnAlike(kByteClasses<true>, kByteClasses<false>));
+
+// The highest rule byte, a constant for the variants that mark every byte up to it.
+template <bool kNoEntities>
+constexpr unsigned char lastRuleByte() {
+  int last = 0;
+  for (int c = 0; c < 256; ++c)
+    if (kByteClasses<kNoEntities>.isRuleByte[c]) last = c;
+  return static_cast<unsigned char>(last);
+}
+
+// The forms and the classes in one object, so that the walk reaches them from one address.
+template <bool kNoEntities>
 struct StopTables {
-  std::array<StopForm, 256> forms = buildStopForms<kRaw>();
-  std::array<bool, 256> takesMore = buildTakesMore();
+  std::array<StopForm, 256> forms = buildStopForms<kNoEntities>();
+  std::array<bool, 256> goesOnAfterLineEnd = kByteClasses<kNoEntities>.goesOnAfterLineEnd;
 };
-template <bool kRaw>
-inline constexpr StopTables<kRaw> kStopTables{};
+template <bool kNoEntities>
+inline constexpr StopTables<kNoEntities> kStopTables{};
 
 // A line end within a paragraph (LF, after anything but a line end): what it is written as
 // and the columns it takes.

@@ -59,6 +59,55 @@ TEST_P(BlockWalk, EveryShortSequenceGivesTheBodyOfThePlainModel) {
   }
 }
 
+// Every byte value at every offset of a block, with and without entities, followed by words
+// whose spaces break the line at every offset too: a rule byte that the block code left
+// unmarked would be copied as it is, and a space it marked would break no line.
+TEST_P(BlockWalk, EveryByteValueAtEveryOffsetGivesTheBodyOfThePlainModel) {
+  StringSink sink;
+  auto out = std::make_unique<TextOutput>(sink.sink());
+  const std::string words = " ab cde fghi j klmnopq rs tuv wxyz ab cd efg hijkl mn opqrs tu vwxyz";
+  for (const char* letters : {"T", "Te"}) {
+    const Settings settings = settingsFor(letters);
+    for (int c = 0; c < 256; ++c) {
+      for (std::size_t offset = 0; offset < 2 * 64; ++offset) {
+        std::string input = "a" + std::string(offset, 'b');
+        input += static_cast<char>(c);
+        input += words + words;
+        sink.bytes.clear();
+        BodyFilter filter(settings, *out, *GetParam());
+        filter.filterSpan(reinterpret_cast<const unsigned char*>(input.data()), input.size());
+        out->flush();
+        ASSERT_EQ(sink.bytes, oracle::referenceBody(settings, input))
+            << "letters " << letters << " byte " << c << " at " << offset + 1;
+      }
+    }
+  }
+}
+
+// The classes of the bytes are worked out from the rules; these are some they must have come
+// to.
+TEST(ByteClasses, AreThoseOfTheRules) {
+  struct Case {
+    unsigned char byte;
+    bool ruleByteWithEntities;
+    bool ruleByteWithout;
+    bool goesOnAfterLineEnd;
+  };
+  const Case cases[] = {
+      {'a', false, false, true}, {' ', false, false, true}, {'~', false, false, true},
+      {'<', true, false, true},  {'&', true, false, true},  {'"', true, false, true},
+      {'>', true, false, true},  {0xE9, true, false, true}, {0x80, true, false, true},
+      {0x9F, true, false, true}, {'\t', true, true, true},  {'\f', true, true, true},
+      {'\r', true, true, false}, {'\n', true, true, false}, {0x00, true, true, false},
+      {0x08, true, true, false}, {0x1A, true, true, false}, {0x0E, false, false, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(kByteClasses<false>.isRuleByte[c.byte], c.ruleByteWithEntities) << int{c.byte};
+    EXPECT_EQ(kByteClasses<true>.isRuleByte[c.byte], c.ruleByteWithout) << int{c.byte};
+    EXPECT_EQ(kByteClasses<false>.goesOnAfterLineEnd[c.byte], c.goesOnAfterLineEnd) << int{c.byte};
+  }
+}
+
 // The shortcuts are worked out from the rules; these are the forms they must have come to.
 TEST(StopForms, AreTheTextsAndColumnsOfTheRules) {
   const auto& encoded = kStopTables<false>.forms;

@@ -1,17 +1,16 @@
 #!/usr/bin/env python3
-"""Checks that the AVX2 code of an object file stays in functions of its own.
+"""Checks that the AVX code of a variant's object file stays in functions of its own.
 
-Usage: check_confined.py OBJDUMP OBJECT
+Usage: check_confined.py OBJDUMP OBJECT VARIANT
 
-The object holds the block walk compiled for AVX2. A function built for AVX2 there must be
-private to the file or belong to the AVX2 variant's namespace; any other function could be shared
-with the rest of the program by the linker and run on a processor without AVX2.
+The object holds the block walk compiled for VARIANT (avx2, avx512). A function built for it
+there must be private to the file or belong to the variant's namespace (quilix::VARIANT::); any
+other function could be shared with the rest of the program by the linker and run on a
+processor without the variant's instructions.
 """
 import re
 import subprocess
 import sys
-
-ALLOWED = ("quilix::avx2::",)
 
 
 def functions_with_avx(objdump, path):
@@ -28,13 +27,14 @@ def functions_with_avx(objdump, path):
 
 
 def main():
-    objdump, path = sys.argv[1], sys.argv[2]
+    objdump, path, variant = sys.argv[1], sys.argv[2], sys.argv[3]
+    allowed = f"quilix::{variant}::"
     found = functions_with_avx(objdump, path)
     if not found:
         print(f"no AVX code at all in {path}")
         return 1
     shared = sorted(f for f in found
-                    if "(anonymous namespace)" not in f and not f.startswith(ALLOWED))
+                    if "(anonymous namespace)" not in f and not f.startswith(allowed))
     for name in shared:
         print(f"AVX code in a function that may be shared: {name}")
     print(f"{len(found)} functions with AVX code, {len(shared)} of them shared")

@@ -28,26 +28,24 @@ QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
 
 // With entities on, the bytes that may need the rules among 32, each with its top bit set:
 // the bytes below the space and from 0x80 on, which are below the space as signed bytes and
-// stay negative after a saturating subtraction of it, and the markup characters. These each
-// have a low half-byte of their own, so one table lookup by it gives the one of them that a
-// byte could be (a 0 where there is none, which only the byte 0 matches).
+// stay negative after a saturating subtraction of it, and the rule bytes between, found by
+// one table lookup by their low half-byte (see kRuleBytesByLowHalf).
 QUILIX_BLOCK_INLINE __m256i ruleBytesAmong32(__m256i v) {
   const __m256i space = _mm256_set1_epi8(' ');
-  const __m256i markup =
-      _mm256_setr_epi8(0, 0, '"', 0, 0, 0, '&', 0, 0, 0, 0, 0, '<', 0, '>', 0,  //
-                       0, 0, '"', 0, 0, 0, '&', 0, 0, 0, 0, 0, '<', 0, '>', 0);
-  const __m256i isMarkup = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(markup, v), v);
+  const __m256i byLowHalf = _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRuleBytesByLowHalf.bytes)));
+  const __m256i isMarkup = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(byLowHalf, v), v);
   return _mm256_or_si256(_mm256_subs_epi8(v, space), isMarkup);
 }
 
 // The bytes that may need the rules or end the text: with entities off those up to
-// kLastRawStopByte; with entities on those below the space, from 0x80 on, and the markup.
-template <bool kRaw>
+// kLastRuleByteWithoutEntities; with entities on those found above.
+template <bool kNoEntities>
 QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
-  if constexpr (kRaw) {
-    const __m256i lastStopByte = _mm256_set1_epi8(kLastRawStopByte);
-    return bitsOf(_mm256_cmpeq_epi8(_mm256_min_epu8(block.low, lastStopByte), block.low),
-                  _mm256_cmpeq_epi8(_mm256_min_epu8(block.high, lastStopByte), block.high));
+  if constexpr (kNoEntities) {
+    const __m256i lastRuleByte = _mm256_set1_epi8(kLastRuleByteWithoutEntities);
+    return bitsOf(_mm256_cmpeq_epi8(_mm256_min_epu8(block.low, lastRuleByte), block.low),
+                  _mm256_cmpeq_epi8(_mm256_min_epu8(block.high, lastRuleByte), block.high));
   } else {
     return bitsOf(ruleBytesAmong32(block.low), ruleBytesAmong32(block.high));
   }

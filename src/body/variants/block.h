@@ -24,11 +24,30 @@ inline constexpr std::size_t kBlockSize = 64;
 using BlockMask = std::uint64_t;
 static_assert(kBlockSize == 8 * sizeof(BlockMask));
 
-// With entities off, the bytes that may need the walk's attention are those up to the end
-// of text: the line ends, the control bytes, the white space other than the space, and the
-// end of text itself. With entities on, every byte below the space is among them.
-inline constexpr unsigned char kLastRawStopByte = kEndOfText;
-static_assert(kEndOfText > '\r' && kEndOfText < ' ');
+// With entities off, every rule byte is at most this one, and all of them are below the
+// space: the variants mark every byte up to it.
+inline constexpr unsigned char kLastRuleByteWithoutEntities = lastRuleByte<true>();
+static_assert(kLastRuleByteWithoutEntities < ' ');
+
+// With entities on, the rule bytes from the space to 0x7F by their low half-byte, for the
+// variants that find them with one table lookup: each has a low half of its own, and a 0
+// stands where there is none (the byte 0 is a rule byte anyway).
+struct RuleBytesByLowHalf {
+  char bytes[16];
+  bool oneEach;  // no two of them share a low half
+};
+constexpr RuleBytesByLowHalf buildRuleBytesByLowHalf() {
+  RuleBytesByLowHalf table{{}, true};
+  for (int c = 0; c < 256; ++c) {
+    if (!kByteClasses<false>.isRuleByte[c]) continue;
+    if (c < ' ' || c >= 0x80) continue;
+    if (table.bytes[c & 15] != 0) table.oneEach = false;
+    table.bytes[c & 15] = static_cast<char>(c);
+  }
+  return table;
+}
+inline constexpr RuleBytesByLowHalf kRuleBytesByLowHalf = buildRuleBytesByLowHalf();
+static_assert(kRuleBytesByLowHalf.oneEach && kByteClasses<false>.isRuleByte[0]);
 
 // The bits of `mask` from `offset` (0 to 255) on, with shifts; a variant whose processor has
 // BMI2 names its own `keepFrom`, and the others take this one or the table below.
@@ -39,8 +58,8 @@ QUILIX_BLOCK_INLINE constexpr BlockMask keepFromByShift(BlockMask mask, std::int
 
 // The same from a table of the masks from each offset on, worked out by the shifts: an AND
 // with a load. On x86-64 without BMI2, shifts by a register and the test for offsets past
-// the block take six instructions; the portable code, compiled for the same processor, ran
-// no faster with it.
+// the block take six instructions (the SSE2 walk runs 10 to 12 % more instructions with them
+// on prose); the portable code, compiled for the same processor, ran no faster with it.
 struct KeepFromMasks {
   BlockMask from[256];
 };

@@ -31,17 +31,23 @@ static_assert(roomFor(kPieceSize) <= TextOutput::kCapacity);
 constexpr unsigned char kFiller = 'x';
 
 // After a line end, a byte that takes the rules as it would within a line (apart from the
-// paragraph start that a blank line brings): anything but CR, LF, the control bytes and the
-// end of text. Up to the end of text, from a mask of those bytes: one test, not four.
-constexpr std::uint32_t buildOrdinaryControls() {
+// paragraph start that a blank line brings). Every byte from the space on is one, and those
+// below it are a mask from the byte classes: one test and no load.
+constexpr std::uint32_t buildOrdinaryBelowSpace() {
   std::uint32_t mask = 0;
-  for (unsigned c = '\t'; c < kEndOfText; ++c)
-    if (c != '\n' && c != '\r') mask |= std::uint32_t{1} << c;
+  for (unsigned c = 0; c < ' '; ++c)
+    if (kByteClasses<false>.goesOnAfterLineEnd[c]) mask |= std::uint32_t{1} << c;
   return mask;
 }
+constexpr bool goesOnFromTheSpace() {
+  for (int c = ' '; c < 256; ++c)
+    if (!kByteClasses<false>.goesOnAfterLineEnd[c]) return false;
+  return true;
+}
+static_assert(goesOnFromTheSpace());
 QUILIX_BLOCK_INLINE bool isOrdinaryAfterLineEnd(unsigned char c) {
-  constexpr std::uint32_t kOrdinaryControls = buildOrdinaryControls();
-  return c > kEndOfText || (kOrdinaryControls >> c & 1) != 0;
+  constexpr std::uint32_t kOrdinaryBelowSpace = buildOrdinaryBelowSpace();
+  return c >= ' ' || (kOrdinaryBelowSpace >> c & 1) != 0;
 }
 
 // Where the walk is within a piece of input.
@@ -90,9 +96,7 @@ QUILIX_BLOCK_INLINE std::size_t breakLine(Walk& w, std::size_t at) {
 // A blank line, from `at` to the byte at `next` that opens the paragraph after it.
 QUILIX_BLOCK_INLINE std::size_t takeParagraphMark(Walk& w, std::size_t at, std::size_t next) {
   const ParagraphMark& mark = w.paragraphMark;
-  // As few whole 32-byte moves as the mark's text takes, within its slot.
-  std::memcpy(w.outputOf(at), mark.text.bytes,
-              std::min((mark.text.size + 31) / 32 * 32, sizeof mark.text.bytes));
+  std::memcpy(w.outputOf(at), mark.text.bytes, sizeof mark.text.bytes);
   const std::int64_t column = mark.setsColumn ? mark.columns : w.columnBefore(at) + mark.columns;
   w.shiftOutput(static_cast<std::int64_t>(mark.text.size) - static_cast<std::int64_t>(next - at));
   w.setColumnBefore(next, column);
@@ -135,74 +139,86 @@ QUILIX_BLOCK_INLINE std::size_t takeLineEnd(Walk& w, std::size_t at, std::size_t
   return takeByRules(w, at, lineFeed + 1);
 }
 
-// A byte that needs the rules but for a line end, by its stop form.
-QUILIX_BLOCK_INLINE void takeStopByte(Walk& w, std::size_t at, const StopForm& form) {
+// A byte that needs the rules but for a line end, by its stop form. Returns the index after
+// it.
+QUILIX_BLOCK_INLINE std::size_t takeStopByte(Walk& w, std::size_t at, const StopForm& form) {
   copyStopText(w.outputOf(at), form);
   w.shiftOutput(form.outputShift);
   w.breakAt += form.breakShift;
+  return at + 1;
+}
+
+// What is left of a block to take: its rule bytes and its spaces from where the walk is,
+// and of those spaces the ones that break the line.
+struct BlockScan {
+  std::int64_t start;
+  BlockMask ruleBits;
+  BlockMask spaces;
+  BlockMask breaking;
+};
+
+// The one place where the walk goes on after a stop that reached up to `next`, within the
+// scanned block or just past it: the rest of the input from there is stored behind what the
+// stop wrote, the rule bytes left are `ruleBits`, and the spaces that break the line are
+// those from `breakFrom` on. Each way of taking a stop gives both as cheaply as it knows
+// them: a breaking space and a byte that takes only itself, which need neither
+// ruleBitsFrom nor breakFromAfter, save about 2 % of the instructions on prose so.
+QUILIX_BLOCK_INLINE void resumeAt(Walk& w, BlockScan& scan, std::size_t next, BlockMask ruleBits,
+                                  std::int64_t breakFrom) {
+  storeBlock(w.outputOf(next), loadBlock(w.data + next));
+  scan.ruleBits = ruleBits;
+  scan.breaking = keepFrom(scan.spaces, breakFrom - scan.start);
 }
 
 // The spaces that break the line once the bytes before `next` are taken: from the wrapping
 // column on, but none before `next`, since the column may have moved back before the bytes
 // just taken. The later of the two indices is a conditional move, not a branch: which one it
 // is changes as each line fills, so that in prose a branch on it is often mispredicted.
-QUILIX_BLOCK_INLINE BlockMask breakingAfterStop(const Walk& w, BlockMask spaces,
-                                                std::int64_t blockStart, std::size_t next) {
-  return keepFrom(spaces, std::max(w.breakAt, static_cast<std::int64_t>(next)) - blockStart);
+QUILIX_BLOCK_INLINE std::int64_t breakFromAfter(const Walk& w, std::size_t next) {
+  return std::max(w.breakAt, static_cast<std::int64_t>(next));
 }
 
-// A rule byte that takes only itself, in the block from `blockStart`, whose bit is the lowest
-// of `rules`: the block goes on right after it. Returns the index after it.
-QUILIX_BLOCK_INLINE std::size_t takeOwnStop(Walk& w, std::size_t at, const StopForm& form,
-                                            BlockMask& rules, BlockMask& breaking, BlockMask spaces,
-                                            std::int64_t blockStart) {
-  takeStopByte(w, at, form);
-  const std::size_t next = at + 1;
-  storeBlock(w.outputOf(next), loadBlock(w.data + next));
-  rules &= rules - 1;
-  breaking = breakingAfterStop(w, spaces, blockStart, next);
-  return next;
+// The rule bytes of the scanned block from `next` on.
+QUILIX_BLOCK_INLINE BlockMask ruleBitsFrom(const BlockScan& scan, std::size_t next) {
+  return keepFrom(scan.ruleBits, static_cast<std::int64_t>(next) - scan.start);
 }
 
 // The blocks of a piece, from the byte at `next`, whose output begins at the block stored
 // there. Returns where the piece ends: at its size, or at an end of text.
-template <bool kRaw>
+template <bool kNoEntities>
 QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
   const unsigned char* data = w.data;
   // The stop tables' address, held in a register: the empty statement hides that it is a
-  // constant, which the compiler would otherwise work out again at every stop.
-  const StopTables<kRaw>* tables = &kStopTables<kRaw>;
+  // constant, which the compiler would otherwise work out again at every stop (3 % of the
+  // instructions on text of entity bytes or random bytes, 0.7 % on Latin-1 prose).
+  const StopTables<kNoEntities>* tables = &kStopTables<kNoEntities>;
   __asm__("" : "+r"(tables));
   for (std::size_t start = next / kBlockSize * kBlockSize; start < w.size; start += kBlockSize) {
-    const auto blockStart = static_cast<std::int64_t>(start);
-    // How far into this block the last stop reached (never past its end): its bytes before
-    // that are taken.
-    std::int64_t resume = static_cast<std::int64_t>(next) - blockStart;
     const Block block = loadBlock(data + start);
-    BlockMask rules = ruleBytes<kRaw>(block);
-    BlockMask spaces = spaceBytes(block);
-    if (resume <= 0) {
+    BlockScan scan{static_cast<std::int64_t>(start), ruleBytes<kNoEntities>(block),
+                   spaceBytes(block), 0};
+    if (next <= start) {
       storeBlock(w.outputOf(start), block);
-      resume = 0;
+      scan.breaking = keepFrom(scan.spaces, std::max<std::int64_t>(w.breakAt - scan.start, 0));
     } else {
-      rules = keepFrom(rules, resume);
-      spaces = keepFrom(spaces, resume);
+      // The last stop reached into this block, and stored the input from `next` on: the
+      // bytes before it are taken.
+      scan.ruleBits = ruleBitsFrom(scan, next);
+      scan.breaking = keepFrom(scan.spaces, breakFromAfter(w, next) - scan.start);
     }
-    BlockMask breaking = keepFrom(spaces, std::max(w.breakAt - blockStart, resume));
     for (;;) {
       // The next rule byte is found from the rule bytes alone, not from the column, so that
       // the processor can go on to it while the column is still being worked out; whether a
       // breaking space comes first is a branch, which it predicts.
-      const std::size_t space = indexOfLowest(breaking);
-      const std::size_t rule = indexOfLowest(rules);
+      const std::size_t space = indexOfLowest(scan.breaking);
+      const std::size_t rule = indexOfLowest(scan.ruleBits);
       if (space < rule) {
-        // The line breaks after the space, and the next breaking space is past the wrapping
-        // column. That offset is written from `next`, where the column was just set, so
-        // that the compiler makes it a constant from the space.
+        // The line breaks after the space: the rule bytes are as they were, and the next
+        // breaking space is past the wrapping column, an offset from the space that the
+        // compiler makes a constant.
         next = breakLine(w, start + space);
-        storeBlock(w.outputOf(next), loadBlock(data + next));
-        breaking = keepFrom(spaces, static_cast<std::int64_t>(space + 1) +
-                                        (w.breakAt - static_cast<std::int64_t>(next)));
+        resumeAt(w, scan, next, scan.ruleBits,
+                 static_cast<std::int64_t>(next) + (kWrapColumn - kLineBreakForm.column));
         continue;
       }
       if (rule == kBlockSize) break;
@@ -214,13 +230,13 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
       // paragraph, which reaches at most a byte into the next block.
       if (isLineEndPair(data + at) && goesOnAfterLineEnd(w, at + 2)) {
         next = takeLineEndAsSpace(w, at, at + 2);
-        storeBlock(w.outputOf(next), loadBlock(data + next));
-        rules = keepFrom(rules, static_cast<std::int64_t>(next) - blockStart);
-        breaking = breakingAfterStop(w, spaces, blockStart, next);
+        resumeAt(w, scan, next, ruleBitsFrom(scan, next), breakFromAfter(w, next));
         continue;
       }
-      if (!tables->takesMore[stopByte]) {
-        next = takeOwnStop(w, at, tables->forms[stopByte], rules, breaking, spaces, blockStart);
+      if (tables->goesOnAfterLineEnd[stopByte]) {
+        // The stop is the lowest rule byte left: one instruction clears it.
+        next = takeStopByte(w, at, tables->forms[stopByte]);
+        resumeAt(w, scan, next, scan.ruleBits & (scan.ruleBits - 1), breakFromAfter(w, next));
         continue;
       }
       if (isLineEndPair(data + at)) {
@@ -231,19 +247,17 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
       } else if (stopByte == kEndOfText) {
         return at;
       } else {
-        // A CR before anything but LF takes only itself.
-        next = takeOwnStop(w, at, tables->forms[stopByte], rules, breaking, spaces, blockStart);
-        continue;
+        // Any other byte, such as a CR before anything but LF, takes only itself.
+        next = takeStopByte(w, at, tables->forms[stopByte]);
       }
-      storeBlock(w.outputOf(next), loadBlock(data + next));
-      resume = static_cast<std::int64_t>(next) - blockStart;
-      if (resume >= static_cast<std::int64_t>(kBlockSize)) {
-        // The walk goes on in the block that holds the byte at `next`.
+      if (next >= start + kBlockSize) {
+        // The walk goes on in the block that holds the byte at `next`, the input from there
+        // stored.
+        storeBlock(w.outputOf(next), loadBlock(data + next));
         start = next / kBlockSize * kBlockSize - kBlockSize;
         break;
       }
-      rules = keepFrom(rules, resume);
-      breaking = breakingAfterStop(w, spaces, blockStart, next);
+      resumeAt(w, scan, next, ruleBitsFrom(scan, next), breakFromAfter(w, next));
     }
   }
   return w.size;
@@ -252,7 +266,7 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
 // Filters `size` bytes after which a block more can be read: either `size` is a whole
 // number of blocks, or the bytes after it up to the end of its last block are filler.
 // False when the text ends within them.
-template <bool kRaw, std::size_t kMark>
+template <bool kNoEntities, std::size_t kMark>
 bool filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
                  const unsigned char* data, std::size_t size) {
   OutputCursor cursor = output.claim(roomFor(size));
@@ -267,20 +281,20 @@ bool filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
   // Right after a line end every byte may take the rules.
   const std::size_t next = state.lineEnds != 0 ? takeByRules(w, 0, 0) : 0;
   storeBlock(w.outputOf(next), loadBlock(data + next));
-  const std::size_t end = walkBlocks<kRaw>(w, next);
+  const std::size_t end = walkBlocks<kNoEntities>(w, next);
   state = FilterState{w.state.lineEnds, w.columnBefore(end)};
   cursor.advance(static_cast<std::size_t>(w.outputOf(end) - cursor.at()));
   output.release(cursor);
   return end == size;
 }
 
-template <bool kRaw, std::size_t kMark>
+template <bool kNoEntities, std::size_t kMark>
 bool filterSpanAs(FilterState& state, const FilterMode& mode, TextOutput& output,
                   const unsigned char* data, std::size_t size) {
   // Pieces of whole blocks after which a block can still be read.
   while (size >= 2 * kBlockSize) {
     const std::size_t piece = std::min((size - kBlockSize) / kBlockSize * kBlockSize, kPieceSize);
-    if (!filterPiece<kRaw, kMark>(state, mode, output, data, piece)) return false;
+    if (!filterPiece<kNoEntities, kMark>(state, mode, output, data, piece)) return false;
     data += piece;
     size -= piece;
   }
@@ -289,24 +303,24 @@ bool filterSpanAs(FilterState& state, const FilterMode& mode, TextOutput& output
   unsigned char tail[3 * kBlockSize];
   std::memset(tail, kFiller, sizeof tail);
   std::memcpy(tail, data, size);
-  return filterPiece<kRaw, kMark>(state, mode, output, tail, size);
+  return filterPiece<kNoEntities, kMark>(state, mode, output, tail, size);
 }
 
 // The walk is compiled for each of the four paragraph marks, so that the mark's text and
 // column are constants within it.
 static_assert(std::size(kParagraphMarks) == 4);
-template <bool kRaw>
+template <bool kNoEntities>
 bool filterSpanWithMarkOf(FilterState& state, const FilterMode& mode, TextOutput& output,
                           const unsigned char* data, std::size_t size) {
   switch (paragraphMarkIndex(mode)) {
     case 0:
-      return filterSpanAs<kRaw, 0>(state, mode, output, data, size);
+      return filterSpanAs<kNoEntities, 0>(state, mode, output, data, size);
     case 1:
-      return filterSpanAs<kRaw, 1>(state, mode, output, data, size);
+      return filterSpanAs<kNoEntities, 1>(state, mode, output, data, size);
     case 2:
-      return filterSpanAs<kRaw, 2>(state, mode, output, data, size);
+      return filterSpanAs<kNoEntities, 2>(state, mode, output, data, size);
     default:
-      return filterSpanAs<kRaw, 3>(state, mode, output, data, size);
+      return filterSpanAs<kNoEntities, 3>(state, mode, output, data, size);
   }
 }
 

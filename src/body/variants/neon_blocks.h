@@ -25,13 +25,13 @@ QUILIX_BLOCK_INLINE BlockMask bitsOf(const uint8x16_t (&r)[4]) {
 }
 
 // The bytes that may need the rules, as for AVX2 (see avx2_blocks.h).
-template <bool kRaw>
+template <bool kNoEntities>
 QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
   uint8x16_t found[4];
   for (int i = 0; i < 4; ++i) {
     const uint8x16_t v = block.r[i];
-    if constexpr (kRaw) {
-      found[i] = vcleq_u8(v, vdupq_n_u8(kLastRawStopByte));
+    if constexpr (kNoEntities) {
+      found[i] = vcleq_u8(v, vdupq_n_u8(kLastRuleByteWithoutEntities));
     } else {
       const uint8x16_t low = vcltq_s8(vreinterpretq_s8_u8(v), vdupq_n_s8(' '));
       const uint8x16_t angle = vceqq_u8(vorrq_u8(v, vdupq_n_u8(0x02)), vdupq_n_u8('>'));

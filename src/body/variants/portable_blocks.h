@@ -53,25 +53,26 @@ QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
 }
 
 // The bytes that may need the rules or end the text: with entities off those up to
-// kLastRawStopByte; with entities on a superset of those that need them, every byte up to
+// kLastRuleByteWithoutEntities; with entities on a superset of those that need them, every byte up
+// to
 // '&' and from 0x80 on, and '<' and '>', one range test fewer than the exact set takes. The
 // space is among them and is taken out again; '!', '#', '$' and '%', rare in prose, stop the
 // walk needlessly (see block_walk.h).
-template <bool kRaw>
+template <bool kNoEntities>
 QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
   BlockMask mask = 0;
   for (std::size_t i = 0; i < kBlockSize; i += 8) {
     const std::uint64_t word = wordAt(block.bytes + i);
     std::uint64_t found;
-    if constexpr (kRaw) {
-      found = lowBitsBelow(word, kLastRawStopByte + 1) & ~word;
+    if constexpr (kNoEntities) {
+      found = lowBitsBelow(word, kLastRuleByteWithoutEntities + 1) & ~word;
     } else {
       found =
           lowBitsBelow(word, '&' + 1) | (word & kTopBits) | equalTo(word | kEachByte * 0x02, '>');
     }
     mask |= gathered(found) << i;
   }
-  if constexpr (kRaw) {
+  if constexpr (kNoEntities) {
     return mask;
   } else {
     return mask ^ spaceBytes(block);

@@ -42,19 +42,19 @@ QUILIX_BLOCK_INLINE __m128i ruleBytesAmong16(__m128i v) {
 }
 
 // The bytes that may need the rules or end the text: with entities off those up to
-// kLastRawStopByte, with entities on those found above.
-template <bool kRaw>
+// kLastRuleByteWithoutEntities, with entities on those found above.
+template <bool kNoEntities>
 QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
   __m128i found[4];
   for (int i = 0; i < 4; ++i) {
     const __m128i v = block.r[i];
-    if constexpr (kRaw) {
-      found[i] = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(kLastRawStopByte)), v);
+    if constexpr (kNoEntities) {
+      found[i] = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(kLastRuleByteWithoutEntities)), v);
     } else {
       found[i] = ruleBytesAmong16(v);
     }
   }
-  if constexpr (kRaw) {
+  if constexpr (kNoEntities) {
     return bitsOf(found);
   } else {
     return bitsOf(found) ^ spaceBytes(block);
@@ -69,13 +69,17 @@ QUILIX_BLOCK_INLINE void copyStopText(char* to, const StopForm& form) {
   copyStopTextByBytes(to, form);
 }
 
-// The index of the lowest bit of `mask`, or 64 for none, without a test for none: this
-// encoding runs as tzcnt where the processor has BMI1, which gives 64 for no bits, and as bsf
-// elsewhere, which leaves the 64 put there before for 64-bit operands, as AMD and Intel
-// document and VIA's processors do. Newer compilers emit these two instructions for a count
-// defined at zero; GCC 12 and clang 14 emit a test and a branch.
+// The index of the lowest bit of `mask`, or 64 for none, without a branch: bsf sets the zero
+// flag for an empty mask on every processor (its result is then undefined by one maker's
+// manual), and the conditional move puts 64 in its place. Plain bsf, not the rep encoding,
+// so that it runs as bsf, and sets that flag, on processors with BMI1 too. From
+// `mask == 0 ? 64 : ctz` GCC 12 builds six instructions and clang 14 a branch: the walk then
+// runs 5 to 6 % more instructions on prose.
 QUILIX_BLOCK_INLINE std::size_t indexOfLowest(BlockMask mask) {
-  std::uint64_t index = kBlockSize;
-  __asm__("rep bsfq %1, %0" : "+r"(index) : "r"(mask) : "cc");
+  std::uint64_t index;
+  __asm__("bsfq %1, %0\n\tcmovzq %2, %0"
+          : "=&r"(index)
+          : "r"(mask), "r"(std::uint64_t{kBlockSize})
+          : "cc");
   return index;
 }
