@@ -211,10 +211,10 @@ def main():
         f"`{default_variant}` block code, which valgrind lets the program take. A run on empty "
         f"input takes {empty:,} instructions (start-up and the document frame), "
         f"{empty / callgrind_bytes:.2f} per byte of that input.",
-        "- body in memory: `quilix_bench` (Google Benchmark), an 8 MiB corpus in memory "
-        "through TextInput and BodyFilter::filterSpan into a TextOutput that discards it, "
-        "once with each block variant; output/input is the size of the body written per "
-        "input byte, the same with every variant.",
+        "- body in memory: `quilix_bench` (Google Benchmark), an 8 MiB corpus in memory fed "
+        "to the library's converter in pieces of 64 KiB (the letters \"sd\": the body alone) "
+        "with a writer that discards it, once with each block variant; output/input is the "
+        "size of the body written per input byte, the same with every variant.",
         "- No option letters. The corpora come from `make_corpus`, with fixed seeds. The prose "
         "is made like Windows text: words of natural lengths, commas, apostrophes, about 1 % "
         "quotes, digits, parentheses, some `<`, `>` and `&`, paragraphs of 1 to 12 lines and "
