@@ -59,8 +59,8 @@ QUILIX_API quilix_converter *quilix_new(const struct quilix_options *options, qu
 
 /* Converts the next `size` bytes of the text (`data` may be NULL when `size` is 0). The
  * writer is called whenever the output buffer fills. From an end of text (the byte 0x1A) on,
- * bytes are ignored. Returns 0, or the writer's value once it has failed. A NULL converter
- * gives -1. */
+ * bytes are ignored. Returns 0, or the writer's value once it has failed. A NULL converter,
+ * or NULL data with a size, gives -1 and changes nothing. */
 QUILIX_API int quilix_feed(quilix_converter *converter, const void *data, size_t size);
 
 /* Whether the text has ended: 1 once an end of text (the byte 0x1A) has been fed, after

@@ -30,7 +30,7 @@ quilix_converter* quilix_new(const quilix_options* options, quilix_write_fn writ
 }
 
 int quilix_feed(quilix_converter* converter, const void* data, size_t size) {
-  if (converter == nullptr) return -1;
+  if (converter == nullptr || (data == nullptr && size != 0)) return -1;
   return converter->feed(static_cast<const unsigned char*>(data), size);
 }
 

@@ -68,6 +68,11 @@ TEST(Api, RefusesWhatTheProgramAnswersWithItsUsageScreen) {
   }
   quilix_free(nullptr);
   EXPECT_EQ(quilix_feed(nullptr, "a", 1), -1);
+  quilix_converter* converter = quilix_new(&fine, RecordingWriter::write, &writer);
+  EXPECT_EQ(quilix_feed(converter, nullptr, 1), -1) << "NULL data with a size";
+  EXPECT_EQ(quilix_feed(converter, nullptr, 0), 0);
+  EXPECT_EQ(quilix_finish(converter), 0);
+  quilix_free(converter);
   EXPECT_EQ(quilix_flush(nullptr), -1);
   EXPECT_EQ(quilix_finish(nullptr), -1);
   EXPECT_EQ(quilix_text_ended(nullptr), 0);
