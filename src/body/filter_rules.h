@@ -53,7 +53,6 @@ inline constexpr char kControlMarkers[9][16] = {"[!CONTROL: 0]", "[!CONTROL: 1]"
                                                 "[!CONTROL: 6]", "[!CONTROL: 7]", "[!CONTROL: 8]"};
 inline constexpr std::size_t kControlMarkerSize = 13;
 
-
 constexpr bool isWhiteSpace(unsigned char c) {
   return c == ' ' || (c >= 0x09 && c <= 0x0C);
 }

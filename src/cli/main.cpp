@@ -15,12 +15,7 @@ quilix::TextOutput out(quilix::standardOutput());
 
 int showUsage() {
   quilix::writeUsage(out);
-  if (!out.flush()) {
-    if (!quilix::readerWentAway(out.error()))
-      quilix::reportFailure("cannot write standard output", out.error());
-    return quilix::kFailed;
-  }
-  return quilix::kUsageShown;
+  return out.flush() ? quilix::kUsageShown : quilix::outputFailed(out.error());
 }
 
 }  // namespace

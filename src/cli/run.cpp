@@ -4,14 +4,10 @@
 
 namespace quilix {
 
-namespace {
-
 int outputFailed(int error) {
   if (!readerWentAway(error)) reportFailure("cannot write standard output", error);
   return kFailed;
 }
-
-}  // namespace
 
 int runConversion(quilix_converter* converter, TextInput& in) {
   TextSpan span{};

@@ -19,4 +19,8 @@ inline constexpr int kFailed = 2;
 // complete. Returns the exit status.
 int runConversion(quilix_converter* converter, TextInput& in);
 
+// Reports a failed write of standard output (quietly for a reader that went away) and
+// returns the exit status of a failed run.
+int outputFailed(int error);
+
 }  // namespace quilix
