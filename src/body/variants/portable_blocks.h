@@ -1,15 +1,15 @@
-// The portable block code: a block is 64 bytes in memory, classified eight bytes at a time
-// in a 64-bit word (each byte's finding in its top bit), and the eight top bits gathered
-// with one multiply. Included inside the namespace of portable.cpp.
+// The portable block code: a block is the address of 64 bytes of input, classified eight
+// bytes at a time in a 64-bit word (each byte's finding in its top bit), and the eight top
+// bits gathered with one multiply. The words are read from the input itself: a copy of the
+// block, which the compilers kept on the stack, cost 4 % more instructions. Included inside
+// the namespace of portable.cpp.
 
 struct Block {
-  unsigned char bytes[kBlockSize];
+  const unsigned char* bytes;
 };
 
 QUILIX_BLOCK_INLINE Block loadBlock(const unsigned char* p) {
-  Block block;
-  std::memcpy(block.bytes, p, kBlockSize);
-  return block;
+  return Block{p};
 }
 
 QUILIX_BLOCK_INLINE void storeBlock(char* p, const Block& block) {
