@@ -40,6 +40,14 @@ QUILIX_BLOCK_INLINE std::uint64_t equalTo(std::uint64_t word, unsigned char c) {
   return ~(((x & kLowBits) + kLowBits) | x) & kTopBits;
 }
 
+// Top bits of the bytes equal to `c`, and perhaps of the bytes c ^ 1 that follow one: the
+// borrow of the subtraction runs on from a byte that matches. Four operations instead of six, for
+// tests where a few bytes more do no harm.
+QUILIX_BLOCK_INLINE std::uint64_t equalToOrJustAfter(std::uint64_t word, unsigned char c) {
+  const std::uint64_t x = word ^ (kEachByte * c);
+  return (x - kEachByte) & ~x & kTopBits;
+}
+
 // The eight top bits of a word as the low eight bits of the result, in byte order.
 QUILIX_BLOCK_INLINE BlockMask gathered(std::uint64_t topBits) {
   return ((topBits >> 7) * 0x0102040810204080ULL) >> 56;
@@ -54,10 +62,9 @@ QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
 
 // The bytes that may need the rules or end the text: with entities off those up to
 // kLastRuleByteWithoutEntities; with entities on a superset of those that need them, every byte up
-// to
-// '&' and from 0x80 on, and '<' and '>', one range test fewer than the exact set takes. The
+// to '&' and from 0x80 on, and '<' and '>', one range test fewer than the exact set takes. The
 // space is among them and is taken out again; '!', '#', '$' and '%', rare in prose, stop the
-// walk needlessly (see block_walk.h).
+// walk needlessly (see block_walk.h), and so do a '=' or '?' just after '<' or '>'.
 template <bool kNoEntities>
 QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
   BlockMask mask = 0;
@@ -67,8 +74,8 @@ QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
     if constexpr (kNoEntities) {
       found = lowBitsBelow(word, kLastRuleByteWithoutEntities + 1) & ~word;
     } else {
-      found =
-          lowBitsBelow(word, '&' + 1) | (word & kTopBits) | equalTo(word | kEachByte * 0x02, '>');
+      found = lowBitsBelow(word, '&' + 1) | (word & kTopBits) |
+              equalToOrJustAfter(word | kEachByte * 0x02, '>');
     }
     mask |= gathered(found) << i;
   }
