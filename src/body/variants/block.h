@@ -76,6 +76,14 @@ QUILIX_BLOCK_INLINE BlockMask keepFromByTable(BlockMask mask, std::int64_t offse
   return mask & kKeepFromMasks.from[offset];
 }
 
+// The bits of `mask` but its two lowest, by clearing the lowest bit twice. Each variant
+// names its own `withoutLowestTwo(mask, offset)`, where the two lie before `offset` and no
+// other bit does: this, or keepFrom at `offset`, whichever costs it fewer instructions.
+QUILIX_BLOCK_INLINE constexpr BlockMask withoutLowestTwoByClears(BlockMask mask) {
+  const BlockMask withoutLowest = mask & (mask - 1);
+  return withoutLowest & (withoutLowest - 1);
+}
+
 // The index of the lowest bit of `mask`, or the block size for none; a variant whose
 // processor counts trailing zeros in one instruction names its own `indexOfLowest`.
 QUILIX_BLOCK_INLINE std::size_t indexOfLowestByBits(BlockMask mask) {

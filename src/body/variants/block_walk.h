@@ -1,7 +1,7 @@
 // The block walk of the body filter, written once for every variant: each variant's file
 // includes it inside its own namespace, after its block code (loadBlock, storeBlock,
-// ruleBytes, spaceBytes, keepFrom, indexOfLowest, copyStopText), so that it is compiled for
-// that variant's processor.
+// ruleBytes, spaceBytes, keepFrom, withoutLowestTwo, indexOfLowest, copyStopText), so that
+// it is compiled for that variant's processor.
 //
 // The bytes between those that need the rules form runs, copied unchanged: each block is
 // stored at the output as it is, and after each byte that stops a run the rest of the block
@@ -230,7 +230,11 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
       // paragraph, which reaches at most a byte into the next block.
       if (isLineEndPair(data + at) && goesOnAfterLineEnd(w, at + 2)) {
         next = takeLineEndAsSpace(w, at, at + 2);
-        resumeAt(w, scan, next, ruleBitsFrom(scan, next), breakFromAfter(w, next));
+        // The CR and its LF are the two lowest rule bytes left (the LF may be in the next
+        // block).
+        resumeAt(w, scan, next,
+                 withoutLowestTwo(scan.ruleBits, static_cast<std::int64_t>(next) - scan.start),
+                 breakFromAfter(w, next));
         continue;
       }
       if (tables->goesOnAfterLineEnd[stopByte]) {

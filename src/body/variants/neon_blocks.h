@@ -52,6 +52,11 @@ QUILIX_BLOCK_INLINE BlockMask keepFrom(BlockMask mask, std::int64_t offset) {
   return keepFromByShift(mask, offset);
 }
 
+// By the cut: with two clears the walk's code came out longer.
+QUILIX_BLOCK_INLINE BlockMask withoutLowestTwo(BlockMask mask, std::int64_t offset) {
+  return keepFrom(mask, offset);
+}
+
 QUILIX_BLOCK_INLINE void copyStopText(char* to, const StopForm& form) {
   copyStopTextByBytes(to, form);
 }

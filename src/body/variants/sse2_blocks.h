@@ -65,6 +65,11 @@ QUILIX_BLOCK_INLINE BlockMask keepFrom(BlockMask mask, std::int64_t offset) {
   return keepFromByTable(mask, offset);
 }
 
+// The table's AND: two clears of the lowest bit take four instructions without BMI1.
+QUILIX_BLOCK_INLINE BlockMask withoutLowestTwo(BlockMask mask, std::int64_t offset) {
+  return keepFrom(mask, offset);
+}
+
 QUILIX_BLOCK_INLINE void copyStopText(char* to, const StopForm& form) {
   copyStopTextByBytes(to, form);
 }
