@@ -160,22 +160,24 @@ struct BlockScan {
 // The one place where the walk goes on after a stop that reached up to `next`, within the
 // scanned block or just past it: the rest of the input from there is stored behind what the
 // stop wrote, the rule bytes left are `ruleBits`, and the spaces that break the line are
-// those from `breakFrom` on. Each way of taking a stop gives both as cheaply as it knows
-// them: a breaking space and a byte that takes only itself, which need neither
-// ruleBitsFrom nor breakFromAfter, save about 2 % of the instructions on prose so.
+// those of the block from `breakOffset` on. Each way of taking a stop gives both as cheaply
+// as it knows them: a breaking space and a byte that takes only itself, which need neither
+// ruleBitsFrom nor breakOffsetAfter, save about 2 % of the instructions on prose so.
 QUILIX_BLOCK_INLINE void resumeAt(Walk& w, BlockScan& scan, std::size_t next, BlockMask ruleBits,
-                                  std::int64_t breakFrom) {
+                                  std::int64_t breakOffset) {
   storeBlock(w.outputOf(next), loadBlock(w.data + next));
   scan.ruleBits = ruleBits;
-  scan.breaking = keepFrom(scan.spaces, breakFrom - scan.start);
+  scan.breaking = keepFrom(scan.spaces, breakOffset);
 }
 
-// The spaces that break the line once the bytes before `next` are taken: from the wrapping
-// column on, but none before `next`, since the column may have moved back before the bytes
-// just taken. The later of the two indices is a conditional move, not a branch: which one it
-// is changes as each line fills, so that in prose a branch on it is often mispredicted.
-QUILIX_BLOCK_INLINE std::int64_t breakFromAfter(const Walk& w, std::size_t next) {
-  return std::max(w.breakAt, static_cast<std::int64_t>(next));
+// The offset in the scanned block from which spaces break the line once the bytes before
+// `next` are taken: from the wrapping column on, but none before `next`, since the column
+// may have moved back before the bytes just taken. The later of the two is a conditional
+// move, not a branch: which one it is changes as each line fills, so that in prose a branch
+// on it is often mispredicted.
+QUILIX_BLOCK_INLINE std::int64_t breakOffsetAfter(const Walk& w, const BlockScan& scan,
+                                                  std::size_t next) {
+  return std::max(w.breakAt, static_cast<std::int64_t>(next)) - scan.start;
 }
 
 // The rule bytes of the scanned block from `next` on.
@@ -204,7 +206,7 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
       // The last stop reached into this block, and stored the input from `next` on: the
       // bytes before it are taken.
       scan.ruleBits = ruleBitsFrom(scan, next);
-      scan.breaking = keepFrom(scan.spaces, breakFromAfter(w, next) - scan.start);
+      scan.breaking = keepFrom(scan.spaces, breakOffsetAfter(w, scan, next));
     }
     for (;;) {
       // The next rule byte is found from the rule bytes alone, not from the column, so that
@@ -214,11 +216,10 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
       const std::size_t rule = indexOfLowest(scan.ruleBits);
       if (space < rule) {
         // The line breaks after the space: the rule bytes are as they were, and the next
-        // breaking space is past the wrapping column, an offset from the space that the
-        // compiler makes a constant.
+        // breaking space is past the wrapping column, a constant offset from the space.
         next = breakLine(w, start + space);
         resumeAt(w, scan, next, scan.ruleBits,
-                 static_cast<std::int64_t>(next) + (kWrapColumn - kLineBreakForm.column));
+                 static_cast<std::int64_t>(space) + 1 + (kWrapColumn - kLineBreakForm.column));
         continue;
       }
       if (rule == kBlockSize) break;
@@ -234,13 +235,14 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
         // block).
         resumeAt(w, scan, next,
                  withoutLowestTwo(scan.ruleBits, static_cast<std::int64_t>(next) - scan.start),
-                 breakFromAfter(w, next));
+                 breakOffsetAfter(w, scan, next));
         continue;
       }
       if (tables->goesOnAfterLineEnd[stopByte]) {
         // The stop is the lowest rule byte left: one instruction clears it.
         next = takeStopByte(w, at, tables->forms[stopByte]);
-        resumeAt(w, scan, next, scan.ruleBits & (scan.ruleBits - 1), breakFromAfter(w, next));
+        resumeAt(w, scan, next, scan.ruleBits & (scan.ruleBits - 1),
+                 breakOffsetAfter(w, scan, next));
         continue;
       }
       if (isLineEndPair(data + at)) {
@@ -261,7 +263,7 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
         start = next / kBlockSize * kBlockSize - kBlockSize;
         break;
       }
-      resumeAt(w, scan, next, ruleBitsFrom(scan, next), breakFromAfter(w, next));
+      resumeAt(w, scan, next, ruleBitsFrom(scan, next), breakOffsetAfter(w, scan, next));
     }
   }
   return w.size;
