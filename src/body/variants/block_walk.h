@@ -58,7 +58,9 @@ struct Walk {
   // the output has shrunk, origin lies before the buffer.
   std::uintptr_t origin;
   std::int64_t breakAt;  // from this index on, a space breaks the line
-  FilterState state;     // the rules' state; its column is kept in breakAt meanwhile
+  // The rules' state, in memory, since the walk needs it only where the rules take over; its
+  // column is kept in breakAt meanwhile.
+  FilterState& state;
   const FilterMode& mode;
   const ParagraphMark& paragraphMark;
 
@@ -70,6 +72,13 @@ struct Walk {
   }
   void setColumnBefore(std::size_t i, std::int64_t column) {
     breakAt = static_cast<std::int64_t>(i) + kWrapColumn - column;
+  }
+  // Counts the indices from the byte at `n` on.
+  void moveOn(std::size_t n) {
+    data += n;
+    size -= n;
+    origin += n;
+    breakAt -= static_cast<std::int64_t>(n);
   }
 };
 
@@ -148,10 +157,9 @@ QUILIX_BLOCK_INLINE std::size_t takeStopByte(Walk& w, std::size_t at, const Stop
   return at + 1;
 }
 
-// What is left of a block to take: its rule bytes and its spaces from where the walk is,
-// and of those spaces the ones that break the line.
+// What is left of the block at the walk's index 0 to take: its rule bytes and its spaces
+// from where the walk is, and of those spaces the ones that break the line.
 struct BlockScan {
-  std::int64_t start;
   BlockMask ruleBits;
   BlockMask spaces;
   BlockMask breaking;
@@ -175,55 +183,64 @@ QUILIX_BLOCK_INLINE void resumeAt(Walk& w, BlockScan& scan, std::size_t next, Bl
 // may have moved back before the bytes just taken. The later of the two is a conditional
 // move, not a branch: which one it is changes as each line fills, so that in prose a branch
 // on it is often mispredicted.
-QUILIX_BLOCK_INLINE std::int64_t breakOffsetAfter(const Walk& w, const BlockScan& scan,
-                                                  std::size_t next) {
-  return std::max(w.breakAt, static_cast<std::int64_t>(next)) - scan.start;
+QUILIX_BLOCK_INLINE std::int64_t breakOffsetAfter(const Walk& w, std::size_t next) {
+  return std::max(w.breakAt, static_cast<std::int64_t>(next));
 }
 
 // The rule bytes of the scanned block from `next` on.
 QUILIX_BLOCK_INLINE BlockMask ruleBitsFrom(const BlockScan& scan, std::size_t next) {
-  return keepFrom(scan.ruleBits, static_cast<std::int64_t>(next) - scan.start);
+  return keepFrom(scan.ruleBits, static_cast<std::int64_t>(next));
 }
 
 // The blocks of a piece, from the byte at `next`, whose output begins at the block stored
-// there. Returns where the piece ends: at its size, or at an end of text.
+// there. The walk counts its indices from the start of the block it is in, so that a stop's
+// index is its bit's. Returns where the piece ends, by the walk's last count: at its size,
+// or at an end of text.
 template <bool kNoEntities>
 QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
-  const unsigned char* data = w.data;
   // The stop tables' address, held in a register: the empty statement hides that it is a
   // constant, which the compiler would otherwise work out again at every stop (3 % of the
   // instructions on text of entity bytes or random bytes, 0.7 % on Latin-1 prose).
   const StopTables<kNoEntities>* tables = &kStopTables<kNoEntities>;
   __asm__("" : "+r"(tables));
-  for (std::size_t start = next / kBlockSize * kBlockSize; start < w.size; start += kBlockSize) {
-    const Block block = loadBlock(data + start);
-    BlockScan scan{static_cast<std::int64_t>(start), ruleBytes<kNoEntities>(block),
-                   spaceBytes(block), 0};
-    if (next <= start) {
-      storeBlock(w.outputOf(start), block);
-      scan.breaking = keepFrom(scan.spaces, std::max<std::int64_t>(w.breakAt - scan.start, 0));
+  // How far the next block starts from this one, and where in it the walk goes on.
+  std::size_t advance = next / kBlockSize * kBlockSize;
+  next %= kBlockSize;
+  while (advance < w.size) {
+    w.moveOn(advance);
+    const unsigned char* data = w.data;
+    const Block block = loadBlock(data);
+    BlockScan scan{ruleBytes<kNoEntities>(block), spaceBytes(block), 0};
+    if (next == 0) {
+      storeBlock(w.outputOf(0), block);
+      scan.breaking = keepFrom(scan.spaces, std::max<std::int64_t>(w.breakAt, 0));
     } else {
       // The last stop reached into this block, and stored the input from `next` on: the
       // bytes before it are taken.
       scan.ruleBits = ruleBitsFrom(scan, next);
-      scan.breaking = keepFrom(scan.spaces, breakOffsetAfter(w, scan, next));
+      scan.breaking = keepFrom(scan.spaces, breakOffsetAfter(w, next));
     }
+    advance = kBlockSize;
     for (;;) {
       // The next rule byte is found from the rule bytes alone, not from the column, so that
       // the processor can go on to it while the column is still being worked out; whether a
       // breaking space comes first is a branch, which it predicts.
       const std::size_t space = indexOfLowest(scan.breaking);
-      const std::size_t rule = indexOfLowest(scan.ruleBits);
-      if (space < rule) {
+      const std::size_t at = indexOfLowest(scan.ruleBits);
+      if (space < at) {
         // The line breaks after the space: the rule bytes are as they were, and the next
         // breaking space is past the wrapping column, a constant offset from the space.
-        next = breakLine(w, start + space);
+        next = breakLine(w, space);
         resumeAt(w, scan, next, scan.ruleBits,
-                 static_cast<std::int64_t>(space) + 1 + (kWrapColumn - kLineBreakForm.column));
+                 static_cast<std::int64_t>(next) + (kWrapColumn - kLineBreakForm.column));
         continue;
       }
-      if (rule == kBlockSize) break;
-      const std::size_t at = start + rule;
+      // The test is on the mask, not on `at`, so that where the next block starts does not
+      // wait for the scan of this one.
+      if (scan.ruleBits == 0) {
+        next = 0;
+        break;
+      }
       // As a full-width index into the tables, read once.
       const std::size_t stopByte = data[at];
       // A line end takes its CR LF, or more by the rules; the end of text ends the walk; any
@@ -233,16 +250,14 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
         next = takeLineEndAsSpace(w, at, at + 2);
         // The CR and its LF are the two lowest rule bytes left (the LF may be in the next
         // block).
-        resumeAt(w, scan, next,
-                 withoutLowestTwo(scan.ruleBits, static_cast<std::int64_t>(next) - scan.start),
-                 breakOffsetAfter(w, scan, next));
+        resumeAt(w, scan, next, withoutLowestTwo(scan.ruleBits, static_cast<std::int64_t>(next)),
+                 breakOffsetAfter(w, next));
         continue;
       }
       if (tables->goesOnAfterLineEnd[stopByte]) {
         // The stop is the lowest rule byte left: one instruction clears it.
         next = takeStopByte(w, at, tables->forms[stopByte]);
-        resumeAt(w, scan, next, scan.ruleBits & (scan.ruleBits - 1),
-                 breakOffsetAfter(w, scan, next));
+        resumeAt(w, scan, next, scan.ruleBits & (scan.ruleBits - 1), breakOffsetAfter(w, next));
         continue;
       }
       if (isLineEndPair(data + at)) {
@@ -256,14 +271,15 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
         // Any other byte, such as a CR before anything but LF, takes only itself.
         next = takeStopByte(w, at, tables->forms[stopByte]);
       }
-      if (next >= start + kBlockSize) {
+      if (next >= kBlockSize) {
         // The walk goes on in the block that holds the byte at `next`, the input from there
         // stored.
         storeBlock(w.outputOf(next), loadBlock(data + next));
-        start = next / kBlockSize * kBlockSize - kBlockSize;
+        advance = next / kBlockSize * kBlockSize;
+        next %= kBlockSize;
         break;
       }
-      resumeAt(w, scan, next, ruleBitsFrom(scan, next), breakOffsetAfter(w, scan, next));
+      resumeAt(w, scan, next, ruleBitsFrom(scan, next), breakOffsetAfter(w, next));
     }
   }
   return w.size;
@@ -291,7 +307,7 @@ bool filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
   state = FilterState{w.state.lineEnds, w.columnBefore(end)};
   cursor.advance(static_cast<std::size_t>(w.outputOf(end) - cursor.at()));
   output.release(cursor);
-  return end == size;
+  return end == w.size;
 }
 
 template <bool kNoEntities, std::size_t kMark>
