@@ -169,8 +169,9 @@ struct BlockScan {
 // scanned block or just past it: the rest of the input from there is stored behind what the
 // stop wrote, the rule bytes left are `ruleBits`, and the spaces that break the line are
 // those of the block from `breakOffset` on. Each way of taking a stop gives both as cheaply
-// as it knows them: a breaking space and a byte that takes only itself, which need neither
-// ruleBitsFrom nor breakOffsetAfter, save about 2 % of the instructions on prose so.
+// as it knows them: a breaking space needs neither ruleBitsFrom nor breakOffsetAfter, and a
+// byte that takes only itself no ruleBitsFrom, which saves about 2 % of the instructions on
+// prose.
 QUILIX_BLOCK_INLINE void resumeAt(Walk& w, BlockScan& scan, std::size_t next, BlockMask ruleBits,
                                   std::int64_t breakOffset) {
   storeBlock(w.outputOf(next), loadBlock(w.data + next));
