@@ -193,10 +193,10 @@ QUILIX_BLOCK_INLINE BlockMask ruleBitsFrom(const BlockScan& scan, std::size_t ne
   return keepFrom(scan.ruleBits, static_cast<std::int64_t>(next));
 }
 
-// The blocks of a piece, from the byte at `next`, whose output begins at the block stored
-// there. The walk counts its indices from the start of the block it is in, so that a stop's
-// index is its bit's. Returns where the piece ends, by the walk's last count: at its size,
-// or at an end of text.
+// The blocks of a piece, from the byte at `next`; where that is not a block's start, the
+// input from it is stored at its output. The walk counts its indices from the start of the
+// block it is in, so that a stop's index is its bit's. Returns where the piece ends, by the
+// walk's last count: at its size, or at an end of text.
 template <bool kNoEntities>
 QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
   // The stop tables' address, held in a register: the empty statement hides that it is a
@@ -301,11 +301,15 @@ bool filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
          mode,
          kParagraphMarks[kMark]};
   w.setColumnBefore(0, state.column);
-  // Right after a line end every byte may take the rules.
-  const std::size_t next = state.lineEnds != 0 ? takeByRules(w, 0, 0) : 0;
-  storeBlock(w.outputOf(next), loadBlock(data + next));
+  // Right after a line end every byte may take the rules; the walk goes on where they stop.
+  std::size_t next = 0;
+  if (state.lineEnds != 0) {
+    next = takeByRules(w, 0, 0);
+    storeBlock(w.outputOf(next), loadBlock(data + next));
+  }
   const std::size_t end = walkBlocks<kNoEntities>(w, next);
-  state = FilterState{w.state.lineEnds, w.columnBefore(end)};
+  // The rules left their count of line ends in `state` itself.
+  state.column = w.columnBefore(end);
   cursor.advance(static_cast<std::size_t>(w.outputOf(end) - cursor.at()));
   output.release(cursor);
   return end == w.size;
