@@ -48,9 +48,10 @@ QUILIX_BLOCK_INLINE std::uint64_t equalToOrJustAfter(std::uint64_t word, unsigne
   return (x - kEachByte) & ~x & kTopBits;
 }
 
-// The eight top bits of a word as the low eight bits of the result, in byte order.
+// The eight top bits of a word, its only bits, as the low eight bits of the result, in byte
+// order.
 QUILIX_BLOCK_INLINE BlockMask gathered(std::uint64_t topBits) {
-  return ((topBits >> 7) * 0x0102040810204080ULL) >> 56;
+  return (topBits * 0x0002040810204081ULL) >> 56;
 }
 
 QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
