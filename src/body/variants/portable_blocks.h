@@ -40,14 +40,6 @@ QUILIX_BLOCK_INLINE std::uint64_t equalTo(std::uint64_t word, unsigned char c) {
   return ~(((x & kLowBits) + kLowBits) | x) & kTopBits;
 }
 
-// Top bits of the bytes equal to `c`, and perhaps of the bytes c ^ 1 that follow one: the
-// borrow of the subtraction runs on from a byte that matches. Four operations instead of six, for
-// tests where a few bytes more do no harm.
-QUILIX_BLOCK_INLINE std::uint64_t equalToOrJustAfter(std::uint64_t word, unsigned char c) {
-  const std::uint64_t x = word ^ (kEachByte * c);
-  return (x - kEachByte) & ~x & kTopBits;
-}
-
 // The eight top bits of a word, its only bits, as the low eight bits of the result, in byte
 // order.
 QUILIX_BLOCK_INLINE BlockMask gathered(std::uint64_t topBits) {
@@ -63,9 +55,10 @@ QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
 
 // The bytes that may need the rules or end the text: with entities off those up to
 // kLastRuleByteWithoutEntities; with entities on a superset of those that need them, every byte up
-// to '&' and from 0x80 on, and '<' and '>', one range test fewer than the exact set takes. The
-// space is among them and is taken out again; '!', '#', '$' and '%', rare in prose, stop the
-// walk needlessly (see block_walk.h), and so do a '=' or '?' just after '<' or '>'.
+// to '&' and from 0x80 on, and those from '<' to '>': two range tests on the same low seven bits,
+// where a test of '<' and '>' alone took three operations more a word. The space is among them
+// and is taken out again; '!', '#', '$', '%' and '=', rare in prose, stop the walk needlessly
+// (see block_walk.h).
 template <bool kNoEntities>
 QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
   BlockMask mask = 0;
@@ -76,7 +69,7 @@ QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
       found = lowBitsBelow(word, kLastRuleByteWithoutEntities + 1) & ~word;
     } else {
       found = lowBitsBelow(word, '&' + 1) | (word & kTopBits) |
-              equalToOrJustAfter(word | kEachByte * 0x02, '>');
+              lowBitsBelow((word & kLowBits) ^ kEachByte * '<', '>' - '<' + 1);
     }
     mask |= gathered(found) << i;
   }
