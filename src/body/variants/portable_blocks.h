@@ -35,9 +35,11 @@ QUILIX_BLOCK_INLINE std::uint64_t lowBitsBelow(std::uint64_t word, unsigned limi
   return ~((word & kLowBits) + kEachByte * (0x80 - limit)) & kTopBits;
 }
 
+// Top bits of the bytes equal to `c` (below 0x80): its low seven bits among the word's, with
+// the top bit clear. The word's low bits are those that the rule bytes' tests take too.
 QUILIX_BLOCK_INLINE std::uint64_t equalTo(std::uint64_t word, unsigned char c) {
-  const std::uint64_t x = word ^ (kEachByte * c);
-  return ~(((x & kLowBits) + kLowBits) | x) & kTopBits;
+  assert(c < 0x80);
+  return ~((((word & kLowBits) ^ (kEachByte * c)) + kLowBits) | word) & kTopBits;
 }
 
 // The eight top bits of a word, its only bits, as the low eight bits of the result, in byte
