@@ -59,7 +59,7 @@ QUILIX_BLOCK_INLINE constexpr BlockMask keepFromByShift(BlockMask mask, std::int
 // The same from a table of the masks from each offset on, worked out by the shifts: an AND
 // with a load. On x86-64 without BMI2, shifts by a register and the test for offsets past
 // the block take six instructions (the SSE2 walk runs 10 to 12 % more instructions with them
-// on prose); the portable code, compiled for the same processor, ran no faster with it.
+// on prose, the portable walk 4 to 5 %, with more mispredictions from its test of the offset).
 struct KeepFromMasks {
   BlockMask from[256];
 };

@@ -82,13 +82,14 @@ QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
   }
 }
 
+// By the table: the cut by shifts tests for offsets past the block with a branch.
 QUILIX_BLOCK_INLINE BlockMask keepFrom(BlockMask mask, std::int64_t offset) {
-  return keepFromByShift(mask, offset);
+  return keepFromByTable(mask, offset);
 }
 
-// By two clears, cheaper than the cut by shifts (1 % fewer instructions on short lines).
-QUILIX_BLOCK_INLINE BlockMask withoutLowestTwo(BlockMask mask, std::int64_t) {
-  return withoutLowestTwoByClears(mask);
+// The table's AND, one instruction where two clears take four.
+QUILIX_BLOCK_INLINE BlockMask withoutLowestTwo(BlockMask mask, std::int64_t offset) {
+  return keepFrom(mask, offset);
 }
 
 QUILIX_BLOCK_INLINE void copyStopText(char* to, const StopForm& form) {
