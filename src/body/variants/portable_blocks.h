@@ -35,11 +35,11 @@ QUILIX_BLOCK_INLINE std::uint64_t lowBitsBelow(std::uint64_t word, unsigned limi
   return ~((word & kLowBits) + kEachByte * (0x80 - limit)) & kTopBits;
 }
 
-// Top bits of the bytes equal to `c` (below 0x80): its low seven bits among the word's, with
-// the top bit clear. The word's low bits are those that the rule bytes' tests take too.
-QUILIX_BLOCK_INLINE std::uint64_t equalTo(std::uint64_t word, unsigned char c) {
+// Top bits of the bytes other than `c` (below 0x80): a byte's low seven bits other than its,
+// or its top bit set. The word's low bits are those that the rule bytes' tests take too.
+QUILIX_BLOCK_INLINE std::uint64_t otherThan(std::uint64_t word, unsigned char c) {
   assert(c < 0x80);
-  return ~((((word & kLowBits) ^ (kEachByte * c)) + kLowBits) | word) & kTopBits;
+  return ((((word & kLowBits) ^ (kEachByte * c)) + kLowBits) | word) & kTopBits;
 }
 
 // The eight top bits of a word, its only bits, as the low eight bits of the result, in byte
@@ -48,11 +48,13 @@ QUILIX_BLOCK_INLINE BlockMask gathered(std::uint64_t topBits) {
   return (topBits * 0x0002040810204081ULL) >> 56;
 }
 
+// The bytes other than the space, gathered, and then the others: one NOT a block, not one a
+// word.
 QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
-  BlockMask mask = 0;
+  BlockMask others = 0;
   for (std::size_t i = 0; i < kBlockSize; i += 8)
-    mask |= gathered(equalTo(wordAt(block.bytes + i), ' ')) << i;
-  return mask;
+    others |= gathered(otherThan(wordAt(block.bytes + i), ' ')) << i;
+  return ~others;
 }
 
 // The bytes that may need the rules or end the text: with entities off those up to
@@ -61,24 +63,28 @@ QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
 // where a test of '<' and '>' alone took three operations more a word. The space is among them
 // and is taken out again; '!', '#', '$', '%' and '=', rare in prose, stop the walk needlessly
 // (see block_walk.h).
+// With entities on, the bytes other than the space are found word by word with the rule bytes,
+// as spaceBytes finds them: the compilers take them from here, where the words' low bits are
+// at hand, and spilled those bits to the stack when each mask had a loop of its own.
 template <bool kNoEntities>
 QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
   BlockMask mask = 0;
+  BlockMask others = 0;
   for (std::size_t i = 0; i < kBlockSize; i += 8) {
     const std::uint64_t word = wordAt(block.bytes + i);
-    std::uint64_t found;
     if constexpr (kNoEntities) {
-      found = lowBitsBelow(word, kLastRuleByteWithoutEntities + 1) & ~word;
+      mask |= gathered(lowBitsBelow(word, kLastRuleByteWithoutEntities + 1) & ~word) << i;
     } else {
-      found = lowBitsBelow(word, '&' + 1) | (word & kTopBits) |
-              lowBitsBelow((word & kLowBits) ^ kEachByte * '<', '>' - '<' + 1);
+      const std::uint64_t found = lowBitsBelow(word, '&' + 1) | (word & kTopBits) |
+                                  lowBitsBelow((word & kLowBits) ^ kEachByte * '<', '>' - '<' + 1);
+      mask |= gathered(found) << i;
+      others |= gathered(otherThan(word, ' ')) << i;
     }
-    mask |= gathered(found) << i;
   }
   if constexpr (kNoEntities) {
     return mask;
   } else {
-    return mask ^ spaceBytes(block);
+    return mask & others;
   }
 }
 
