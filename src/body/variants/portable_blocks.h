@@ -35,8 +35,9 @@ QUILIX_BLOCK_INLINE std::uint64_t lowBitsBelow(std::uint64_t word, unsigned limi
   return ~((word & kLowBits) + kEachByte * (0x80 - limit)) & kTopBits;
 }
 
-// Top bits of the bytes other than `c` (below 0x80): a byte's low seven bits other than its,
-// or its top bit set. The word's low bits are those that the rule bytes' tests take too.
+// Top bits of the bytes other than `c`, which is below 0x80: those whose low seven bits differ
+// from its, and those with the top bit set. The word's low bits are those that the rule bytes'
+// tests take too.
 QUILIX_BLOCK_INLINE std::uint64_t otherThan(std::uint64_t word, unsigned char c) {
   assert(c < 0x80);
   return ((((word & kLowBits) ^ (kEachByte * c)) + kLowBits) | word) & kTopBits;
@@ -48,8 +49,8 @@ QUILIX_BLOCK_INLINE BlockMask gathered(std::uint64_t topBits) {
   return (topBits * 0x0002040810204081ULL) >> 56;
 }
 
-// The bytes other than the space, gathered, and then the others: one NOT a block, not one a
-// word.
+// The spaces as the complement of the bytes other than the space: one NOT a block, where a
+// test for the space itself took one a word.
 QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
   BlockMask others = 0;
   for (std::size_t i = 0; i < kBlockSize; i += 8)
@@ -63,9 +64,10 @@ QUILIX_BLOCK_INLINE BlockMask spaceBytes(const Block& block) {
 // where a test of '<' and '>' alone took three operations more a word. The space is among them
 // and is taken out again; '!', '#', '$', '%' and '=', rare in prose, stop the walk needlessly
 // (see block_walk.h).
+//
 // With entities on, the bytes other than the space are found word by word with the rule bytes,
-// as spaceBytes finds them: the compilers take them from here, where the words' low bits are
-// at hand, and spilled those bits to the stack when each mask had a loop of its own.
+// as spaceBytes finds them: GCC takes them from here, where the words' low bits are at hand,
+// and spilled those bits to the stack when each mask had a loop of its own.
 template <bool kNoEntities>
 QUILIX_BLOCK_INLINE BlockMask ruleBytes(const Block& block) {
   BlockMask mask = 0;
