@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <string_view>
 
 #include "body/filter_rules.h"
@@ -205,23 +204,6 @@ inline constexpr ParagraphMark kParagraphMarks[4] = {
 constexpr std::size_t paragraphMarkIndex(const FilterMode& mode) {
   return (mode.noTags ? 2 : 0) + (mode.indentParagraphs ? 1 : 0);
 }
-
-// The mode that the entity setting and a paragraph mark's index stand for: all of it.
-constexpr FilterMode filterModeOfMark(bool noEntities, std::size_t markIndex) {
-  return FilterMode{markIndex >= 2, noEntities, markIndex % 2 == 1};
-}
-constexpr bool marksAndEntitiesMakeTheMode() {
-  for (std::size_t index = 0; index < std::size(kParagraphMarks); ++index) {
-    for (bool noEntities : {false, true}) {
-      const FilterMode mode = filterModeOfMark(noEntities, index);
-      if (paragraphMarkIndex(mode) != index || mode.noEntities != noEntities) return false;
-    }
-  }
-  return true;
-}
-static_assert(marksAndEntitiesMakeTheMode());
-// A setting added to the mode has to be added to filterModeOfMark too.
-static_assert(sizeof(FilterMode) == 3 * sizeof(bool));
 
 constexpr std::size_t longestStopForm() {
   std::size_t longest = rules::kControlMarkerSize;

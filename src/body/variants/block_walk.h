@@ -286,24 +286,19 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
   return w.size;
 }
 
-// The mode that the walk is compiled for: a constant, so that the walk holds no register for
-// it (1 to 2 % fewer instructions on prose with AVX2 and the portable code).
-template <bool kNoEntities, std::size_t kMark>
-inline constexpr FilterMode kWalkMode = filterModeOfMark(kNoEntities, kMark);
-
 // Filters `size` bytes after which a block more can be read: either `size` is a whole
 // number of blocks, or the bytes after it up to the end of its last block are filler.
 // False when the text ends within them.
 template <bool kNoEntities, std::size_t kMark>
-bool filterPiece(FilterState& state, TextOutput& output, const unsigned char* data,
-                 std::size_t size) {
+bool filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
+                 const unsigned char* data, std::size_t size) {
   OutputCursor cursor = output.claim(roomFor(size));
   Walk w{data,
          size,
          reinterpret_cast<std::uintptr_t>(cursor.at()),
          0,
          state,
-         kWalkMode<kNoEntities, kMark>,
+         mode,
          kParagraphMarks[kMark]};
   w.setColumnBefore(0, state.column);
   // Right after a line end every byte may take the rules; the walk goes on where they stop.
@@ -321,12 +316,12 @@ bool filterPiece(FilterState& state, TextOutput& output, const unsigned char* da
 }
 
 template <bool kNoEntities, std::size_t kMark>
-bool filterSpanAs(FilterState& state, TextOutput& output, const unsigned char* data,
-                  std::size_t size) {
+bool filterSpanAs(FilterState& state, const FilterMode& mode, TextOutput& output,
+                  const unsigned char* data, std::size_t size) {
   // Pieces of whole blocks after which a block can still be read.
   while (size >= 2 * kBlockSize) {
     const std::size_t piece = std::min((size - kBlockSize) / kBlockSize * kBlockSize, kPieceSize);
-    if (!filterPiece<kNoEntities, kMark>(state, output, data, piece)) return false;
+    if (!filterPiece<kNoEntities, kMark>(state, mode, output, data, piece)) return false;
     data += piece;
     size -= piece;
   }
@@ -335,24 +330,24 @@ bool filterSpanAs(FilterState& state, TextOutput& output, const unsigned char* d
   unsigned char tail[3 * kBlockSize];
   std::memset(tail, kFiller, sizeof tail);
   std::memcpy(tail, data, size);
-  return filterPiece<kNoEntities, kMark>(state, output, tail, size);
+  return filterPiece<kNoEntities, kMark>(state, mode, output, tail, size);
 }
 
 // The walk is compiled for each of the four paragraph marks, so that the mark's text and
-// column are constants within it; with the entity setting they make up the whole mode.
+// column are constants within it.
 static_assert(std::size(kParagraphMarks) == 4);
 template <bool kNoEntities>
 bool filterSpanWithMarkOf(FilterState& state, const FilterMode& mode, TextOutput& output,
                           const unsigned char* data, std::size_t size) {
   switch (paragraphMarkIndex(mode)) {
     case 0:
-      return filterSpanAs<kNoEntities, 0>(state, output, data, size);
+      return filterSpanAs<kNoEntities, 0>(state, mode, output, data, size);
     case 1:
-      return filterSpanAs<kNoEntities, 1>(state, output, data, size);
+      return filterSpanAs<kNoEntities, 1>(state, mode, output, data, size);
     case 2:
-      return filterSpanAs<kNoEntities, 2>(state, output, data, size);
+      return filterSpanAs<kNoEntities, 2>(state, mode, output, data, size);
     default:
-      return filterSpanAs<kNoEntities, 3>(state, output, data, size);
+      return filterSpanAs<kNoEntities, 3>(state, mode, output, data, size);
   }
 }
 
