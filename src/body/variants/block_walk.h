@@ -193,6 +193,18 @@ QUILIX_BLOCK_INLINE BlockMask ruleBitsFrom(const BlockScan& scan, std::size_t ne
   return keepFrom(scan.ruleBits, static_cast<std::int64_t>(next));
 }
 
+// A block and its masks of rule bytes and spaces.
+struct ScannedBlock {
+  Block block;
+  BlockMask ruleBits;
+  BlockMask spaces;
+};
+template <bool kNoEntities>
+QUILIX_BLOCK_INLINE ScannedBlock scanBlock(const unsigned char* data) {
+  const Block block = loadBlock(data);
+  return ScannedBlock{block, ruleBytes<kNoEntities>(block), spaceBytes(block)};
+}
+
 // The blocks of a piece, from the byte at `next`; where that is not a block's start, the
 // input from it is stored at its output. The walk counts its indices from the start of the
 // block it is in, so that a stop's index is its bit's. Returns where the piece ends, by the
@@ -207,11 +219,19 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
   // How far the next block starts from this one, and where in it the walk goes on.
   std::size_t advance = next / kBlockSize * kBlockSize;
   next %= kBlockSize;
+  // The block that the walk goes on to is scanned before the stops of the block before it,
+  // so that its masks are ready when the walk leaves that block on a mispredicted branch,
+  // instead of waiting for its load and compares then: 11 to 17 % faster on prose in
+  // memory with AVX-512 and AVX2, 0 to 5 % with SSE2 (the portable code 1 to 4 % slower),
+  // for 3 to 8 % more instructions. Every block of a piece but the last is followed by
+  // another, and the last by the block more that can be read.
+  ScannedBlock ahead = scanBlock<kNoEntities>(w.data + advance);
   while (advance < w.size) {
     w.moveOn(advance);
     const unsigned char* data = w.data;
-    const Block block = loadBlock(data);
-    BlockScan scan{ruleBytes<kNoEntities>(block), spaceBytes(block), 0};
+    const Block block = ahead.block;
+    BlockScan scan{ahead.ruleBits, ahead.spaces, 0};
+    ahead = scanBlock<kNoEntities>(data + kBlockSize);
     if (next == 0) {
       storeBlock(w.outputOf(0), block);
       scan.breaking = keepFrom(scan.spaces, std::max<std::int64_t>(w.breakAt, 0));
@@ -278,6 +298,7 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
         storeBlock(w.outputOf(next), loadBlock(data + next));
         advance = next / kBlockSize * kBlockSize;
         next %= kBlockSize;
+        if (advance != kBlockSize) ahead = scanBlock<kNoEntities>(data + advance);
         break;
       }
       resumeAt(w, scan, next, ruleBitsFrom(scan, next), breakOffsetAfter(w, next));
