@@ -193,16 +193,15 @@ QUILIX_BLOCK_INLINE BlockMask ruleBitsFrom(const BlockScan& scan, std::size_t ne
   return keepFrom(scan.ruleBits, static_cast<std::int64_t>(next));
 }
 
-// A block and its masks of rule bytes and spaces.
+// A block's masks of rule bytes and spaces.
 struct ScannedBlock {
-  Block block;
   BlockMask ruleBits;
   BlockMask spaces;
 };
 template <bool kNoEntities>
 QUILIX_BLOCK_INLINE ScannedBlock scanBlock(const unsigned char* data) {
   const Block block = loadBlock(data);
-  return ScannedBlock{block, ruleBytes<kNoEntities>(block), spaceBytes(block)};
+  return ScannedBlock{ruleBytes<kNoEntities>(block), spaceBytes(block)};
 }
 
 // The blocks of a piece, from the byte at `next`; where that is not a block's start, the
@@ -229,11 +228,12 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
   while (advance < w.size) {
     w.moveOn(advance);
     const unsigned char* data = w.data;
-    const Block block = ahead.block;
     BlockScan scan{ahead.ruleBits, ahead.spaces, 0};
     ahead = scanBlock<kNoEntities>(data + kBlockSize);
     if (next == 0) {
-      storeBlock(w.outputOf(0), block);
+      // Loaded again, from the nearest cache: held in registers through the stops, the
+      // block cost SSE2 4 % more instructions and AVX2 some speed.
+      storeBlock(w.outputOf(0), loadBlock(data));
       scan.breaking = keepFrom(scan.spaces, std::max<std::int64_t>(w.breakAt, 0));
     } else {
       // The last stop reached into this block, and stored the input from `next` on: the
