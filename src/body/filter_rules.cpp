@@ -6,11 +6,12 @@ namespace quilix {
 
 // Flattened, so that every compiler builds the rules into the loop instead of calling them
 // for each byte: that loop takes every run of blank lines, which take a fifth fewer
-// instructions so (13.6 instead of 17.1 a byte on a text of blank lines).
-__attribute__((flatten)) std::size_t applyRulesFrom(FilterState& state, const FilterMode& mode,
-                                                    const unsigned char* data, std::size_t from,
-                                                    std::size_t until, std::size_t size,
-                                                    OutputCursor& out) {
+// instructions so (13.6 instead of 17.1 a byte on a text of blank lines). Aligned to a
+// cache line, so that where its loop lies does not depend on the code before it: placed
+// 32 bytes off a line by the linker, it ran a text of blank lines 11 to 14 % slower.
+__attribute__((flatten, aligned(64))) std::size_t applyRulesFrom(
+    FilterState& state, const FilterMode& mode, const unsigned char* data, std::size_t from,
+    std::size_t until, std::size_t size, OutputCursor& out) {
   // The state, the cursor and the mode in locals, which no write to the output can change,
   // so that the compiler keeps them in registers through the loop.
   FilterState current = state;
