@@ -220,10 +220,10 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
   next %= kBlockSize;
   // The block that the walk goes on to is scanned before the stops of the block before it,
   // so that its masks are ready when the walk leaves that block on a mispredicted branch,
-  // instead of waiting for its load and compares then: 11 to 17 % faster on prose in
-  // memory with AVX-512 and AVX2, 0 to 5 % with SSE2 (the portable code 1 to 4 % slower),
-  // for 3 to 8 % more instructions. Every block of a piece but the last is followed by
-  // another, and the last by the block more that can be read.
+  // instead of waiting for its load and compares then: 12 to 25 % faster on prose in
+  // memory with AVX-512 and AVX2, up to 6 % with SSE2 (the portable code from 4 % slower to
+  // 2 % faster), for 2 to 6 % more instructions. Every block of a piece but the last is
+  // followed by another, and the last by the block more that can be read.
   ScannedBlock ahead = scanBlock<kNoEntities>(w.data + advance);
   while (advance < w.size) {
     w.moveOn(advance);
