@@ -193,15 +193,12 @@ QUILIX_BLOCK_INLINE BlockMask ruleBitsFrom(const BlockScan& scan, std::size_t ne
   return keepFrom(scan.ruleBits, static_cast<std::int64_t>(next));
 }
 
-// A block's masks of rule bytes and spaces.
-struct ScannedBlock {
-  BlockMask ruleBits;
-  BlockMask spaces;
-};
+// The rule bytes and spaces of the block at `data`, all of them left; no space breaks the
+// line yet.
 template <bool kNoEntities>
-QUILIX_BLOCK_INLINE ScannedBlock scanBlock(const unsigned char* data) {
+QUILIX_BLOCK_INLINE BlockScan scanBlock(const unsigned char* data) {
   const Block block = loadBlock(data);
-  return ScannedBlock{ruleBytes<kNoEntities>(block), spaceBytes(block)};
+  return BlockScan{ruleBytes<kNoEntities>(block), spaceBytes(block), 0};
 }
 
 // The blocks of a piece, from the byte at `next`; where that is not a block's start, the
@@ -224,11 +221,11 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
   // memory with AVX-512 and AVX2, up to 6 % with SSE2 (the portable code from 4 % slower to
   // 2 % faster), for 2 to 6 % more instructions. Every block of a piece but the last is
   // followed by another, and the last by the block more that can be read.
-  ScannedBlock ahead = scanBlock<kNoEntities>(w.data + advance);
+  BlockScan ahead = scanBlock<kNoEntities>(w.data + advance);
   while (advance < w.size) {
     w.moveOn(advance);
     const unsigned char* data = w.data;
-    BlockScan scan{ahead.ruleBits, ahead.spaces, 0};
+    BlockScan scan = ahead;
     ahead = scanBlock<kNoEntities>(data + kBlockSize);
     if (next == 0) {
       // Loaded again, from the nearest cache: held in registers through the stops, the
