@@ -132,24 +132,31 @@ TEST(Api, WritesInLargeBlocks) {
     EXPECT_GE(writer.sizes[i], 128u * 1024) << "block " << i;
 }
 
+// Feeds `text` in pieces of 64 KiB, and finishes, for as long as every call succeeds.
+int feedInPieces(quilix_converter* converter, const std::string& text) {
+  int status = 0;
+  for (std::size_t at = 0; at < text.size() && status == 0; at += 64 * 1024)
+    status = quilix_feed(converter, text.data() + at,
+                         std::min<std::size_t>(64 * 1024, text.size() - at));
+  return status == 0 ? quilix_finish(converter) : status;
+}
+
 TEST(Api, StopsAtAFailingWriterAndKeepsItsValue) {
   std::string text;
   while (text.size() < (2u << 20)) text += mixedText();
   const quilix_options options = optionsFor("", "Notes");
+  // The writes of the same feeds, none failing: the last one is failed below too.
   RecordingWriter all;
-  ASSERT_EQ(quilix_convert(&options, text.data(), text.size(), RecordingWriter::write, &all), 0);
+  quilix_converter* reference = quilix_new(&options, RecordingWriter::write, &all);
+  ASSERT_EQ(feedInPieces(reference, text), 0);
+  quilix_free(reference);
   const std::size_t writes = all.sizes.size();
   ASSERT_GE(writes, 3u);
 
   for (const std::size_t failAt : {std::size_t{1}, writes / 2, writes}) {
     RecordingWriter writer{failAt, 28};
     quilix_converter* converter = quilix_new(&options, RecordingWriter::write, &writer);
-    int status = 0;
-    for (std::size_t at = 0; at < text.size() && status == 0; at += 64 * 1024)
-      status = quilix_feed(converter, text.data() + at,
-                           std::min<std::size_t>(64 * 1024, text.size() - at));
-    if (status == 0) status = quilix_finish(converter);
-    EXPECT_EQ(status, 28) << "failing at write " << failAt;
+    EXPECT_EQ(feedInPieces(converter, text), 28) << "failing at write " << failAt;
     // Every later call gives the same value and writes nothing.
     EXPECT_EQ(quilix_feed(converter, "more", 4), 28);
     EXPECT_EQ(quilix_flush(converter), 28);
