@@ -82,6 +82,12 @@ struct Walk {
   }
 };
 
+// The block of input from the byte at `i`, stored at its output: the run of plain bytes
+// from there is then written, whatever stop ends it.
+QUILIX_BLOCK_INLINE void storeInputFrom(const Walk& w, std::size_t i) {
+  storeBlock(w.outputOf(i), loadBlock(w.data + i));
+}
+
 // The bytes from `at` up to `until`, and on while the history ends in a line end, by the
 // rules themselves.
 QUILIX_BLOCK_INLINE std::size_t takeByRules(Walk& w, std::size_t at, std::size_t until) {
@@ -174,7 +180,7 @@ struct BlockScan {
 // prose.
 QUILIX_BLOCK_INLINE void resumeAt(Walk& w, BlockScan& scan, std::size_t next, BlockMask ruleBits,
                                   std::int64_t breakOffset) {
-  storeBlock(w.outputOf(next), loadBlock(w.data + next));
+  storeInputFrom(w, next);
   scan.ruleBits = ruleBits;
   scan.breaking = keepFrom(scan.spaces, breakOffset);
 }
@@ -230,7 +236,7 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
     if (next == 0) {
       // Loaded again, from the nearest cache: held in registers through the stops, the
       // block cost SSE2 4 % more instructions and AVX2 some speed.
-      storeBlock(w.outputOf(0), loadBlock(data));
+      storeInputFrom(w, 0);
       scan.breaking = keepFrom(scan.spaces, std::max<std::int64_t>(w.breakAt, 0));
     } else {
       // The last stop reached into this block, and stored the input from `next` on: the
@@ -292,7 +298,7 @@ QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
       if (next >= kBlockSize) {
         // The walk goes on in the block that holds the byte at `next`, the input from there
         // stored.
-        storeBlock(w.outputOf(next), loadBlock(data + next));
+        storeInputFrom(w, next);
         advance = next / kBlockSize * kBlockSize;
         next %= kBlockSize;
         if (advance != kBlockSize) ahead = scanBlock<kNoEntities>(data + advance);
@@ -323,7 +329,7 @@ bool filterPiece(FilterState& state, const FilterMode& mode, TextOutput& output,
   std::size_t next = 0;
   if (state.lineEnds != 0) {
     next = takeByRules(w, 0, 0);
-    storeBlock(w.outputOf(next), loadBlock(data + next));
+    storeInputFrom(w, next);
   }
   const std::size_t end = walkBlocks<kNoEntities>(w, next);
   // The rules left their count of line ends in `state` itself.
