@@ -148,6 +148,7 @@ TEST(Api, StopsAtAFailingWriterAndKeepsItsValue) {
   // The writes of the same feeds, none failing: the last one is failed below too.
   RecordingWriter all;
   quilix_converter* reference = quilix_new(&options, RecordingWriter::write, &all);
+  ASSERT_NE(reference, nullptr);
   ASSERT_EQ(feedInPieces(reference, text), 0);
   quilix_free(reference);
   const std::size_t writes = all.sizes.size();
