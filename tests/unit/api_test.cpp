@@ -132,12 +132,11 @@ TEST(Api, WritesInLargeBlocks) {
     EXPECT_GE(writer.sizes[i], 128u * 1024) << "block " << i;
 }
 
-// Feeds `text` in pieces of 64 KiB, and finishes, for as long as every call succeeds.
-int feedInPieces(quilix_converter* converter, const std::string& text) {
+// Feeds `text` in pieces of `piece` bytes, and finishes, for as long as every call succeeds.
+int feedInPieces(quilix_converter* converter, const std::string& text, std::size_t piece) {
   int status = 0;
-  for (std::size_t at = 0; at < text.size() && status == 0; at += 64 * 1024)
-    status = quilix_feed(converter, text.data() + at,
-                         std::min<std::size_t>(64 * 1024, text.size() - at));
+  for (std::size_t at = 0; at < text.size() && status == 0; at += piece)
+    status = quilix_feed(converter, text.data() + at, std::min(piece, text.size() - at));
   return status == 0 ? quilix_finish(converter) : status;
 }
 
@@ -146,10 +145,11 @@ TEST(Api, StopsAtAFailingWriterAndKeepsItsValue) {
   while (text.size() < (2u << 20)) text += mixedText();
   const quilix_options options = optionsFor("", "Notes");
   // The writes of the same feeds, none failing: the last one is failed below too.
+  constexpr std::size_t kPiece = 64 * 1024;
   RecordingWriter all;
   quilix_converter* reference = quilix_new(&options, RecordingWriter::write, &all);
   ASSERT_NE(reference, nullptr);
-  ASSERT_EQ(feedInPieces(reference, text), 0);
+  ASSERT_EQ(feedInPieces(reference, text, kPiece), 0);
   quilix_free(reference);
   const std::size_t writes = all.sizes.size();
   ASSERT_GE(writes, 3u);
@@ -157,7 +157,7 @@ TEST(Api, StopsAtAFailingWriterAndKeepsItsValue) {
   for (const std::size_t failAt : {std::size_t{1}, writes / 2, writes}) {
     RecordingWriter writer{failAt, 28};
     quilix_converter* converter = quilix_new(&options, RecordingWriter::write, &writer);
-    EXPECT_EQ(feedInPieces(converter, text), 28) << "failing at write " << failAt;
+    EXPECT_EQ(feedInPieces(converter, text, kPiece), 28) << "failing at write " << failAt;
     // Every later call gives the same value and writes nothing.
     EXPECT_EQ(quilix_feed(converter, "more", 4), 28);
     EXPECT_EQ(quilix_flush(converter), 28);
@@ -237,10 +237,7 @@ TEST(Api, ConvertersOnEightThreadsGiveTheBytesOfOneAfterAnother) {
       RecordingWriter writer;
       const quilix_options options = optionsFor(letters[i], "Notes");
       quilix_converter* converter = quilix_new(&options, RecordingWriter::write, &writer);
-      const std::string& text = texts[i];
-      for (std::size_t at = 0; at < text.size(); at += 333)
-        quilix_feed(converter, text.data() + at, std::min<std::size_t>(333, text.size() - at));
-      quilix_finish(converter);
+      feedInPieces(converter, texts[i], 333);
       quilix_free(converter);
       results[i] = writer.bytes;
     });
