@@ -62,6 +62,12 @@ def instructions(out, kind):
     raise ValueError(f"no total in callgrind.{kind}.out")
 
 
+def steps(out, kind):
+    """Total instructions of one run of count_instructions."""
+    with open(os.path.join(out, f"steps.{kind}")) as f:
+        return int(f.read().split()[-1])
+
+
 def peak_kib(out, amount):
     with open(os.path.join(out, f"rss.{amount}")) as f:
         return int(f.read().split()[-1])
@@ -110,6 +116,10 @@ def main():
     # The builds with fewer block variants ("name:CMake settings"), and the variant each ran
     # under valgrind.
     parser.add_argument("--callgrind-variant", default="")
+    # The block variant counted by count_instructions instead (none where valgrind runs the
+    # program's own), and the size of each corpus it counted.
+    parser.add_argument("--step-variant", default="")
+    parser.add_argument("--step-size", default="1M")
     for name in ["builds", "build-variants", "build-kinds"]:
         parser.add_argument("--" + name, nargs="*", default=[])
     options = parser.parse_args()
@@ -140,34 +150,49 @@ def main():
         pipe_rows.append(f"| {labels[kind]} (`{kind}`) | {median['quilix'] * 1e3:.1f} "
                          f"| {median['cat'] * 1e3:.1f} | {median['quilix'] / median['cat']:.2f} |")
 
+    empty = instructions(options.out, "empty")
     builds = [build.split(":", 1) for build in options.builds]
+    stepped = options.step_variant
+    step_bytes = corpus_bytes(options.step_size)
     build_rows = []
     if builds:
         for kind in options.build_kinds:
-            counts = [instructions(options.out, kind)] + [
-                instructions(options.out, f"{name}.{kind}") for name, _ in builds]
+            per_byte = [instructions(options.out, kind) / callgrind_bytes] + [
+                instructions(options.out, f"{name}.{kind}") / callgrind_bytes
+                for name, _ in builds]
+            if stepped:
+                # The count on the corpus's first bytes, less the start-up, per byte, and the
+                # start-up's share of the whole corpus, as in the callgrind counts.
+                start_up = steps(options.out, "empty")
+                per_byte.insert(0, (steps(options.out, kind) - start_up) / step_bytes
+                                + start_up / callgrind_bytes)
             build_rows.append(f"| {labels[kind]} (`{kind}`) | "
-                              + " | ".join(f"{count / callgrind_bytes:.2f}" for count in counts)
-                              + " |")
+                              + " | ".join(f"{count:.2f}" for count in per_byte) + " |")
     default_variant = options.callgrind_variant or "default"
+    step_column = [f"default build ({stepped}, by steps)"] if stepped else []
     build_table = [
         "Instructions per input byte with each build (`valgrind --tool=callgrind`, whole "
         f"program, {describe_size(options.callgrind_size)} input); each column names the build "
         "and the block code it ran under valgrind, which runs no AVX-512 code:",
         "",
-        f"| corpus | default build ({default_variant}) | "
-        + " | ".join(f"`{name}` build ({variant})"
-                     for (name, _), variant in zip(builds, options.build_variants)) + " |",
-        "|---|---:|" + "---:|" * len(builds),
+        "| corpus | " + " | ".join(step_column + [f"default build ({default_variant})"] + [
+            f"`{name}` build ({variant})"
+            for (name, _), variant in zip(builds, options.build_variants)]) + " |",
+        "|---|" + "---:|" * (len(step_column) + 1 + len(builds)),
         *build_rows,
         "",
+        *([f"The `{stepped}` block code, which valgrind cannot run, is counted by "
+           "`bench/count_instructions`, which single-steps the program: on the first "
+           f"{describe_size(options.step_size)} of each corpus, less a run on empty input "
+           f"({steps(options.out, 'empty'):,} instructions), per byte, with the empty run's "
+           f"share of {describe_size(options.callgrind_size)} added, so that it compares with "
+           "the other columns.", ""] if stepped and build_rows else []),
         "The builds: " + "; ".join(
             f"`{name}`: `cmake -DCMAKE_BUILD_TYPE=Release {settings}`"
             for name, settings in builds) + ".",
         "",
     ] if build_rows else []
 
-    empty = instructions(options.out, "empty")
     measured = options.date
     body = "\n".join(wrap(line) for line in [
         f"Measured on {options.code}, {measured}, with `bench/run.sh`.",

@@ -7,7 +7,8 @@
 #     alternating rounds), and the ratio of their medians;
 #   - instructions per input byte (valgrind --tool=callgrind, total Ir / input bytes), for the
 #     default build and, on the prose corpora, for the builds that leave out block variants
-#     (AVX-512, AVX2, SSE2 on x86-64), each naming the variant it ran under valgrind;
+#     (AVX-512, AVX2, SSE2 on x86-64), each naming the variant it ran under valgrind, and
+#     for the AVX-512 block code, which valgrind cannot run, by bench/count_instructions;
 #   - peak memory (max RSS) for a small and a huge input streamed through a pipe;
 #   - the in-memory benchmark of the body conversion with each block variant this processor
 #     can run (quilix_bench, Google Benchmark), which also names the variant the program takes.
@@ -21,7 +22,7 @@
 # Sizes and run counts can be set in the environment (defaults in brackets):
 #   QUILIX_BENCH_SIZE [256M]  QUILIX_BENCH_CALLGRIND_SIZE [16M]  QUILIX_BENCH_RUNS [5]
 #   QUILIX_BENCH_SMALL [1M]   QUILIX_BENCH_BIG [4G]
-#   QUILIX_BENCH_PIPE_SIZE [64M]  QUILIX_BENCH_PIPE_ROUNDS [20]
+#   QUILIX_BENCH_PIPE_SIZE [64M]  QUILIX_BENCH_PIPE_ROUNDS [20]  QUILIX_BENCH_STEP_SIZE [1M]
 # Everything generated goes under build-bench/.
 set -euo pipefail
 
@@ -34,6 +35,7 @@ small=${QUILIX_BENCH_SMALL:-1M}
 big=${QUILIX_BENCH_BIG:-4G}
 pipe_size=${QUILIX_BENCH_PIPE_SIZE:-64M}
 pipe_rounds=${QUILIX_BENCH_PIPE_ROUNDS:-20}
+step_size=${QUILIX_BENCH_STEP_SIZE:-1M}
 # The corpora sent through a pipe beside cat.
 pipe_kinds=(ascii latin1)
 # The corpora whose instructions are counted once more with each build of fewer variants.
@@ -186,6 +188,32 @@ measure() {
   }
   callgrind_variant=$(variant_under "$quilix_bench")
 
+  # --- Where the program takes other block code than under valgrind (AVX-512, which valgrind
+  # cannot run), that code's instructions on the prose corpora, counted one step at a time.
+  # A step takes microseconds, so only the first QUILIX_BENCH_STEP_SIZE of each corpus is
+  # counted, the corpora side by side, with a run on empty input to take the start-up off.
+  step_variant=
+  native_variant=$("$quilix_bench" --benchmark_list_tests --benchmark_filter='^body/ascii/' |
+    head -n 1 | sed 's#.*/##')
+  if [ "$native_variant" != "$callgrind_variant" ]; then
+    if cmake --build "$work/cmake" --target count_instructions >/dev/null 2>&1; then
+      step_variant=$native_variant
+      count_instructions=$work/cmake/bench/count_instructions
+      say "counting the $step_variant block code one step at a time on $step_size of each corpus"
+      pids=()
+      "$count_instructions" "$out/steps.empty" "$quilix" </dev/null >/dev/null &
+      pids+=($!)
+      for kind in "${build_kinds[@]}"; do
+        head -c "$step_size" "$corpora/$kind.small.txt" >"$corpora/$kind.step.txt"
+        "$count_instructions" "$out/steps.$kind" "$quilix" <"$corpora/$kind.step.txt" >/dev/null &
+        pids+=($!)
+      done
+      for pid in "${pids[@]}"; do wait "$pid"; done
+    else
+      say "this code has no count_instructions: the $native_variant block code is not counted"
+    fi
+  fi
+
   # --- The builds with fewer variants, on the prose corpora.
   build_variants=()
   for build in "${builds[@]}"; do
@@ -229,6 +257,7 @@ measure() {
   printf '%s\0' --out "$out" --kinds "${kinds[@]}" --labels "${labels[@]}" \
     --code "$code" --date "$date" --compiler "$compiler, Release ($flags)" --cpu "$model" \
     --block-variant "$block_variant" --callgrind-variant "$callgrind_variant" \
+    --step-variant "$step_variant" --step-size "$step_size" \
     --builds "${builds[@]}" --build-variants "${build_variants[@]}" \
     --build-kinds "${build_kinds[@]}" --load "$load" --runs "$runs" --size "$size" \
     --callgrind-size "$callgrind_size" --memory-corpus "$memory_corpus" --small "$small" \
