@@ -65,7 +65,7 @@ def instructions(out, kind):
 def steps(out, kind):
     """Total instructions of one run of count_instructions."""
     with open(os.path.join(out, f"steps.{kind}")) as f:
-        return int(f.read().split()[-1])
+        return int(f.readline().split()[1])
 
 
 def peak_kib(out, amount):
