@@ -154,6 +154,7 @@ def main():
     builds = [build.split(":", 1) for build in options.builds]
     stepped = options.step_variant
     step_bytes = corpus_bytes(options.step_size)
+    start_up = steps(options.out, "empty") if stepped else 0
     build_rows = []
     if builds:
         for kind in options.build_kinds:
@@ -163,7 +164,6 @@ def main():
             if stepped:
                 # The count on the corpus's first bytes, less the start-up, per byte, and the
                 # start-up's share of the whole corpus, as in the callgrind counts.
-                start_up = steps(options.out, "empty")
                 per_byte.insert(0, (steps(options.out, kind) - start_up) / step_bytes
                                 + start_up / callgrind_bytes)
             build_rows.append(f"| {labels[kind]} (`{kind}`) | "
@@ -173,7 +173,8 @@ def main():
     build_table = [
         "Instructions per input byte with each build (`valgrind --tool=callgrind`, whole "
         f"program, {describe_size(options.callgrind_size)} input); each column names the build "
-        "and the block code it ran under valgrind, which runs no AVX-512 code:",
+        "and the block code it ran under valgrind, which runs no AVX-512 code"
+        + (", but for the first, counted by steps (below):" if stepped else ":"),
         "",
         "| corpus | " + " | ".join(step_column + [f"default build ({default_variant})"] + [
             f"`{name}` build ({variant})"
@@ -184,7 +185,7 @@ def main():
         *([f"The `{stepped}` block code, which valgrind cannot run, is counted by "
            "`bench/count_instructions`, which single-steps the program: on the first "
            f"{describe_size(options.step_size)} of each corpus, less a run on empty input "
-           f"({steps(options.out, 'empty'):,} instructions), per byte, with the empty run's "
+           f"({start_up:,} instructions), per byte, with the empty run's "
            f"share of {describe_size(options.callgrind_size)} added, so that it compares with "
            "the other columns.", ""] if stepped and build_rows else []),
         "The builds: " + "; ".join(

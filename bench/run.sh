@@ -196,7 +196,8 @@ measure() {
   native_variant=$("$quilix_bench" --benchmark_list_tests --benchmark_filter='^body/ascii/' |
     head -n 1 | sed 's#.*/##')
   if [ "$native_variant" != "$callgrind_variant" ]; then
-    if cmake --build "$work/cmake" --target count_instructions >/dev/null 2>&1; then
+    if [ -f "$source/bench/count_instructions.cpp" ]; then
+      cmake --build "$work/cmake" -j "$(nproc)" --target count_instructions
       step_variant=$native_variant
       count_instructions=$work/cmake/bench/count_instructions
       say "counting the $step_variant block code one step at a time on $step_size of each corpus"
