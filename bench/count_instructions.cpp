@@ -103,6 +103,7 @@ bool findExecutable(pid_t child, Executable& executable) {
   executable.base = header.e_type == ET_DYN ? executable.begin : 0;
   return found;
 #else
+  // Not reached: main refuses --by-address elsewhere.
   (void)child;
   (void)executable;
   return false;
@@ -117,9 +118,9 @@ bool nextAddress(pid_t child, std::uintptr_t& address) {
   address = registers.rip;
   return true;
 #else
+  // Not reached: main refuses --by-address elsewhere.
   (void)child;
   (void)address;
-  errno = ENOSYS;
   return false;
 #endif
 }
@@ -132,6 +133,12 @@ int main(int argc, char** argv) {
     std::fputs("usage: count_instructions [--by-address] OUT COMMAND [ARG...]\n", stderr);
     return 2;
   }
+#if !defined(__x86_64__)
+  if (byAddress) {
+    std::fputs("count_instructions: --by-address reads addresses on x86-64 only\n", stderr);
+    return 2;
+  }
+#endif
   const char* outPath = argv[1 + byAddress];
   // Opened first, so that a run is not spent for a count that cannot be written.
   std::FILE* out = std::fopen(outPath, "we");
