@@ -13,8 +13,11 @@ import unittest
 
 COUNT_INSTRUCTIONS = None
 LOAD_ADDRESS = 0x400000
-# The code follows the ELF header (64 bytes) and its one program header (56 bytes).
-ENTRY = LOAD_ADDRESS + 64 + 56
+ELF_HEADER_SIZE = 64
+PROGRAM_HEADER_SIZE = 56
+# The code follows the ELF header and its one program header.
+CODE_OFFSET = ELF_HEADER_SIZE + PROGRAM_HEADER_SIZE
+ENTRY = LOAD_ADDRESS + CODE_OFFSET
 MOV_EDI = b"\xbf"  # mov edi, imm32
 MOV_EAX = b"\xb8"  # mov eax, imm32
 SYSCALL = b"\x0f\x05"
@@ -37,10 +40,13 @@ def exit_with(status, nops=0):
 
 def executable(code):
     """A static x86-64 executable of one loadable segment that holds `code`."""
-    size = 64 + 56 + len(code)
+    size = CODE_OFFSET + len(code)
     header = (b"\x7fELF\x02\x01\x01" + bytes(9)
-              + struct.pack("<HHIQQQIHHHHHH", 2, 0x3E, 1, ENTRY, 64, 0, 0, 64, 56, 1, 0, 0, 0))
+              + struct.pack("<HHIQQQIHHHHHH", 2, 0x3E, 1, ENTRY, ELF_HEADER_SIZE, 0, 0,
+                            ELF_HEADER_SIZE, PROGRAM_HEADER_SIZE, 1, 0, 0, 0))
+    assert len(header) == ELF_HEADER_SIZE
     segment = struct.pack("<IIQQQQQQ", 1, 5, 0, LOAD_ADDRESS, LOAD_ADDRESS, size, size, 0x1000)
+    assert len(segment) == PROGRAM_HEADER_SIZE
     return header + segment + code
 
 
