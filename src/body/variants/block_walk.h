@@ -214,8 +214,9 @@ QUILIX_BLOCK_INLINE BlockScan scanBlock(const unsigned char* data) {
 template <bool kNoEntities>
 QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
   // The stop tables' address, held in a register: the empty statement hides that it is a
-  // constant, which the compiler would otherwise work out again at every stop (3 % of the
-  // instructions on text of entity bytes or random bytes, 0.7 % on Latin-1 prose).
+  // constant, which GCC would otherwise work out again within the loop. With AVX-512 the walk
+  // then runs about a tenth faster on prose in memory; with AVX2 it runs 2.6 % fewer
+  // instructions on text of entity bytes or random bytes, and 1 to 1.5 % more on prose.
   const StopTables<kNoEntities>* tables = &kStopTables<kNoEntities>;
   __asm__("" : "+r"(tables));
   // How far the next block starts from this one, and where in it the walk goes on.
