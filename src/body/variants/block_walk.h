@@ -213,10 +213,10 @@ QUILIX_BLOCK_INLINE BlockScan scanBlock(const unsigned char* data) {
 // walk's last count: at its size, or at an end of text.
 template <bool kNoEntities>
 QUILIX_BLOCK_INLINE std::size_t walkBlocks(Walk& w, std::size_t next) {
-  // The stop tables' address, held in a register: the empty statement hides that it is a
-  // constant, which GCC would otherwise work out again within the loop. With AVX-512 the walk
-  // then runs about a tenth faster on prose in memory; with AVX2 it runs 2.6 % fewer
-  // instructions on text of entity bytes or random bytes, and 1 to 1.5 % more on prose.
+  // The stop tables' address, held in a register through the loop: the empty statement hides
+  // that it is a constant. With AVX-512 the walk runs 1.5 to 2.1 % fewer instructions on
+  // prose so; with AVX2 2.6 % fewer on text of entity bytes or random bytes, and up to 1.5 %
+  // more on prose. Its effect on speed goes with where the compiler lays the loop out.
   const StopTables<kNoEntities>* tables = &kStopTables<kNoEntities>;
   __asm__("" : "+r"(tables));
   // How far the next block starts from this one, and where in it the walk goes on.
