@@ -43,7 +43,7 @@ int fail(const char* what, int error) {
   }
   execvp(command[0], command);
   const int error = errno;
-  std::fprintf(stderr, "count_instructions: %s: %s\n", command[0], std::strerror(error));
+  fail(command[0], error);
   _exit(error == ENOENT ? 127 : 126);
 }
 

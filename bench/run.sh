@@ -181,11 +181,13 @@ measure() {
       "$quilix" <"$corpora/$kind.small.txt" >/dev/null 2>"$out/callgrind.$kind.log"
   done
 
-  # The block variant that ran under valgrind: the first that quilix_bench lists there.
-  variant_under() {
-    valgrind -q "$1" --benchmark_list_tests --benchmark_filter='^body/ascii/' 2>/dev/null |
+  # The block variant that a quilix_bench command takes first: the first that it lists.
+  first_variant() {
+    "$@" --benchmark_list_tests --benchmark_filter='^body/ascii/' 2>/dev/null |
       head -n 1 | sed 's#.*/##'
   }
+  # The block variant that ran under valgrind.
+  variant_under() { first_variant valgrind -q "$1"; }
   callgrind_variant=$(variant_under "$quilix_bench")
 
   # --- Where the program takes other block code than under valgrind (AVX-512, which valgrind
@@ -193,8 +195,7 @@ measure() {
   # A step takes microseconds, so only the first QUILIX_BENCH_STEP_SIZE of each corpus is
   # counted, the corpora side by side, with a run on empty input to take the start-up off.
   step_variant=
-  native_variant=$("$quilix_bench" --benchmark_list_tests --benchmark_filter='^body/ascii/' |
-    head -n 1 | sed 's#.*/##')
+  native_variant=$(first_variant "$quilix_bench")
   if [ "$native_variant" != "$callgrind_variant" ]; then
     if [ -f "$source/bench/count_instructions.cpp" ]; then
       cmake --build "$work/cmake" -j "$(nproc)" --target count_instructions
